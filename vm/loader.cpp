@@ -1,0 +1,135 @@
+#include "vm/loader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "vm/memory.h"
+
+const game_option gameArgumentTable[] = {
+    {"", 1, "filename: The game file to load."},
+    {nullptr, 0, nullptr},
+};
+
+int gPeephole = 1;
+int gDebug = 0;
+
+static strid_t sGameStream = nullptr;
+
+constexpr uint32_t kFormId = blorbId('F', 'O', 'R', 'M');
+
+int parseStartupArgs(const game_args *args) {
+    if (args->count < 2) {
+        std::fputs("usage: vell gamefile.ulx\n", stdout);
+        return 0;
+    }
+    sGameStream = stream_open_pathname(args->args[1], 0, 0);
+    return 1;
+}
+
+void runOpenedGame() {
+    if (!sGameStream) reportFatalError("could not open game file");
+    runGameFromStream(sGameStream, kCodeCacheSize, kUndoBudget);
+}
+
+blorb_chunk_result locateGlulxChunk(strid_t stream) {
+    switch (set_resource_map(stream)) {
+    case blorb_err_None:
+        break;
+    case blorb_err_CompileTime:
+        reportFatalError(
+            "Can't read the Blorb file because something is compiled wrong in the Blorb library.");
+    case blorb_err_Alloc:
+        reportFatalError("Can't read the Blorb file because there isn't enough memory available.");
+    case blorb_err_Read:
+        reportFatalError("Can't read data from the Blorb file.");
+    case blorb_err_Format:
+        reportFatalError("Can't read the Blorb file because it seems to be corrupted.");
+    default:
+        reportFatalError("Can't read the Blorb file because an unknown error occurred.");
+    }
+    blorb_map *map = get_resource_map();
+    if (!map) reportFatalError("Can't find the Blorb file's resource map.");
+    blorb_chunk_result chunk{};
+    if (blorb_resource_chunk(map, blorb_method_FilePos, &chunk, blorbId('E', 'x', 'e', 'c'), 0) != 0)
+        reportFatalError("This Blorb file does not contain an executable Glulx chunk.");
+    if (chunk.chunktype != blorbId('G', 'L', 'U', 'L'))
+        reportFatalError("This Blorb file contains an executable chunk, but it is not a Glulx file.");
+    return chunk;
+}
+
+void runGameFromStream(strid_t stream, uint32_t cacheSize, uint32_t undoSize) {
+    glk_stream_set_position(stream, 0, seekmode_Start);
+    uint8_t magic[4];
+    if (glk_get_buffer_stream(stream, reinterpret_cast<char *>(magic), 4) < 4)
+        reportFatalError("can't read from game file stream");
+
+    uint32_t start = 0, length;
+    if (readBE32(magic) == kFormId) {
+        blorb_chunk_result chunk = locateGlulxChunk(stream);
+        start = chunk.data.startpos;
+        length = chunk.length;
+    } else {
+        glk_stream_set_position(stream, 0, seekmode_End);
+        length = glk_stream_get_position(stream);
+    }
+
+    // A zero length still gets a block: the header checks then report it.
+    uint8_t *image = static_cast<uint8_t *>(std::malloc(length ? length : 1));
+    if (!image) reportFatalError("failed to allocate memory to store game file");
+
+    glk_stream_set_position(stream, glsi32(start), seekmode_Start);
+    uint32_t filled = 0;
+    while (filled < length) {
+        glui32 got = glk_get_buffer_stream(stream, reinterpret_cast<char *>(image + filled),
+                                           length - filled);
+        if (got == 0 || got > length - filled) reportFatalError("failed to read entire game file");
+        filled += got;
+    }
+
+    runGameImage(image, length, cacheSize, undoSize);
+    std::free(image);
+}
+
+void runGameFromBuffer(const uint8_t *buffer, uint32_t length, uint32_t cacheSize,
+                       uint32_t undoSize) {
+    const uint8_t *image = buffer;
+    uint32_t imageLength = length;
+    if (length >= 4 && readBE32(buffer) == kFormId) {
+        // The stream only reads; the buffer stays the caller's.
+        strid_t stream = glk_stream_open_memory(
+            reinterpret_cast<char *>(const_cast<uint8_t *>(buffer)), length, filemode_Read, 0);
+        if (!stream) reportFatalError("Can't open the Blorb file as a Glk memory stream.");
+        blorb_chunk_result chunk = locateGlulxChunk(stream);
+        if (uint64_t(chunk.data.startpos) + chunk.length > length)
+            reportFatalError("failed to read entire game file");
+        image = buffer + chunk.data.startpos;
+        imageLength = chunk.length;
+    }
+    runGameImage(image, imageLength, cacheSize, undoSize);
+}
+
+void runGameImage(const uint8_t *image, uint32_t length, uint32_t cacheSize, uint32_t undoSize) {
+    initGlkBridge();
+    gPeephole = 1;
+    gDebug = 0;
+    loadGameMemory(image, length);
+    initUndoStore(undoSize);
+    executeProgram(cacheSize);
+    closeUndoStore();
+    releaseGameMemory();
+}
+
+const char *gameNameFromPath(const char *path) {
+    static char name[256];
+    name[0] = '\0';
+    if (!path || !path[0]) return name;
+    if (path[1] == ':') path += 2;
+    const char *base = path;
+    for (const char *p = path; *p; ++p)
+        if (*p == '\\' || *p == '/') base = p + 1;
+    std::strncpy(name, base, sizeof name - 1);
+    name[sizeof name - 1] = '\0';
+    if (char *dot = std::strrchr(name, '.')) *dot = '\0';
+    return name;
+}

@@ -1,0 +1,150 @@
+#include "vm/memory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+const uint8_t *gGameImage = nullptr;
+uint32_t gGameImageLength = 0;
+uint32_t gRamStart = 0, gExtStart = 0, gEndMem = 0, gOriginalEndMem = 0;
+uint8_t *gRamBlock = nullptr;
+
+// The RAM block is reserved as address space for the largest memory any
+// story could reach, then made usable (committed) as far as gEndMem needs.
+static size_t sReserved = 0;   // bytes of address space held
+static size_t sCommitted = 0;  // bytes readable and writable from the start
+
+void reportBadRead(uint32_t) { reportFatalError("Out-of-bounds memory access"); }
+void reportBadWrite(uint32_t) { reportFatalError("Out-of-bounds memory access"); }
+
+static size_t pageRound(uint64_t bytes) {
+    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    return size_t((bytes + page - 1) / page * page);
+}
+
+// Bytes of block needed for memory that ends at endMem.
+static uint64_t blockBytes(uint32_t endMem) { return uint64_t(endMem) - gRamStart + kRamLeadIn; }
+
+static bool reserveBlock(uint64_t need) {
+    // Try the whole 32-bit range first; fall back to a smaller reservation
+    // (then setmemsize can refuse growth beyond it, which stories handle).
+    const uint64_t wanted[] = {pageRound(uint64_t(1) << 32), pageRound(need + (uint64_t(256) << 20)),
+                               pageRound(need)};
+    for (uint64_t size : wanted) {
+        if (size < need) continue;
+        void *p = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p != MAP_FAILED) {
+            gRamBlock = static_cast<uint8_t *>(p);
+            sReserved = size;
+            sCommitted = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Makes the first `need` bytes of the block usable.  Pages beyond it are
+// released, so shrinking gives memory back.
+static bool commitBlock(uint64_t need) {
+    size_t want = pageRound(need);
+    if (want > sReserved) return false;
+    if (want > sCommitted) {
+        if (mprotect(gRamBlock + sCommitted, want - sCommitted, PROT_READ | PROT_WRITE) != 0)
+            return false;
+    } else if (want < sCommitted) {
+        madvise(gRamBlock + want, sCommitted - want, MADV_DONTNEED);
+        mprotect(gRamBlock + want, sCommitted - want, PROT_NONE);
+    }
+    sCommitted = want;
+    return true;
+}
+
+void loadGameMemory(const uint8_t *image, uint32_t length) {
+    if (length <= 35) reportFatalError("This file is too small to be a valid glulx gamefile");
+    gGameImage = image;
+    gGameImageLength = length;
+    gRamStart = 36;
+    if (memRead32(kHeaderMagic) != 0x476C756C) reportFatalError("This is not a glulx game file");
+
+    const uint32_t endMem = memRead32(kHeaderEndMem);
+    const uint32_t extStart = memRead32(kHeaderExtStart);
+    const uint32_t ramStart = memRead32(kHeaderRamStart);
+    gEndMem = gOriginalEndMem = endMem;
+
+    struct Check {
+        bool failed;
+        const char *message;
+    };
+    const Check checks[] = {
+        {ramStart <= 35, "Bad header (RamStart is too low)"},
+        {ramStart > length, "Bad header (RamStart is bigger than the entire gamefile)"},
+        {extStart > length, "Bad header (ExtStart is bigger than the entire gamefile)"},
+        {extStart < ramStart, "Bad header (ExtStart is lower than RamStart)"},
+        {endMem < extStart, "Bad header (EndMem is lower than ExtStart)"},
+        {ramStart % 256 != 0, "Bad header (RamStart is not a multiple of 256)"},
+        {extStart % 256 != 0, "Bad header (ExtStart is not a multiple of 256)"},
+        {endMem % 256 != 0, "Bad header (EndMem is not a multiple of 256)"},
+    };
+    for (const Check &check : checks)
+        if (check.failed) reportFatalError(check.message);
+
+    gRamStart = ramStart;
+    gExtStart = extStart;
+    const uint64_t need = blockBytes(endMem);
+    if (!reserveBlock(need) || !commitBlock(need)) reportFatalError("Failed to allocate game RAM");
+    // Fresh anonymous pages are zero, so only the stored part is copied.
+    std::memcpy(gRamBlock, image + (ramStart - kRamLeadIn), extStart - (ramStart - kRamLeadIn));
+}
+
+int checkGameChecksum() {
+    uint32_t sum = 0;
+    for (uint32_t offset = 0; offset < gExtStart; offset += 4) sum += readBE32(gGameImage + offset);
+    const uint32_t stored = readBE32(gGameImage + kHeaderChecksum);
+    sum -= stored;
+    return sum == stored ? 0 : 1;
+}
+
+int changeMemorySize(uint32_t newEnd) {
+    if (newEnd < gOriginalEndMem) return 1;
+    if (newEnd % 256 != 0) return 1;
+    if (!commitBlock(blockBytes(newEnd))) return 1;
+    if (newEnd > gEndMem) std::memset(ramAt(gEndMem), 0, newEnd - gEndMem);
+    gEndMem = newEnd;
+    return 0;
+}
+
+void reloadGameMemory(uint32_t protectStart, uint32_t protectLength) {
+    // The protected range, clipped to RAM; computed wide so it cannot wrap.
+    const uint64_t ramEnd = gOriginalEndMem;
+    uint64_t keepFrom = std::clamp<uint64_t>(protectStart, gRamStart, ramEnd);
+    uint64_t keepTo = std::clamp<uint64_t>(uint64_t(protectStart) + protectLength, gRamStart, ramEnd);
+    if (protectLength == 0) keepFrom = keepTo = gRamStart;
+
+    gEndMem = gOriginalEndMem;
+    auto restore = [&](uint64_t from, uint64_t to) {
+        // Image bytes up to ExtStart, zero above.
+        for (uint64_t a = from; a < to;) {
+            if (a < gExtStart) {
+                uint64_t end = std::min<uint64_t>(to, gExtStart);
+                std::memcpy(ramAt(uint32_t(a)), gGameImage + a, end - a);
+                a = end;
+            } else {
+                std::memset(ramAt(uint32_t(a)), 0, to - a);
+                a = to;
+            }
+        }
+    };
+    restore(gRamStart, keepFrom);
+    restore(keepTo, ramEnd);
+}
+
+void releaseGameMemory() {
+    if (gRamBlock) munmap(gRamBlock, sReserved);
+    gRamBlock = nullptr;
+    sReserved = sCommitted = 0;
+    gGameImage = nullptr;
+    gGameImageLength = 0;
+    gRamStart = gExtStart = gEndMem = gOriginalEndMem = 0;
+}

@@ -8,18 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fake_byte_stream.h"
 #include "tests/support/fatal_death.h"
 #include "vm/memory.h"
-
-// A stream over bytes, handing out at most `chunk` bytes a read after the
-// first four, and nothing at all once `dryAt` bytes have been read.
-struct stream_record {
-    std::vector<uint8_t> bytes;
-    uint32_t position = 0;
-    uint32_t chunk = 0xFFFFFFFF;
-    uint32_t dryAt = 0xFFFFFFFF;
-    uint32_t delivered = 0;
-};
 
 namespace {
 
@@ -36,20 +27,6 @@ int gMapToken;
 
 }  // namespace
 
-void glk_stream_set_position(strid_t s, glsi32 pos, glui32 mode) {
-    s->position = mode == seekmode_End ? uint32_t(s->bytes.size()) : uint32_t(pos);
-}
-glui32 glk_stream_get_position(strid_t s) { return s->position; }
-glui32 glk_get_buffer_stream(strid_t s, char *buf, glui32 len) {
-    if (s->delivered >= s->dryAt) return 0;
-    uint32_t left = s->position < s->bytes.size() ? uint32_t(s->bytes.size()) - s->position : 0;
-    uint32_t chunk = s->delivered < 4 ? len : s->chunk;  // the magic always comes whole
-    uint32_t n = std::min({len, left, chunk, s->dryAt - s->delivered});
-    std::copy_n(s->bytes.begin() + s->position, n, buf);
-    s->position += n;
-    s->delivered += n;
-    return n;
-}
 strid_t glk_stream_open_memory(char *buf, glui32 len, glui32 mode, glui32) {
     gCalls.push_back("open_memory mode " + std::to_string(mode));
     static stream_record memory;

@@ -16,34 +16,34 @@
 typedef int32_t library_key_code;
 
 enum : library_key_code {
-    key_none = 0,
-    key_down = 258,
-    key_up = 259,
-    key_left = 260,
-    key_right = 261,
-    key_home = 262,
-    key_function_0 = 264,  // function key n is key_function_0 + n
-    key_delete = 330,
-    key_insert = 331,
-    key_page_down = 338,
-    key_page_up = 339,
-    key_end = 358,
-    key_alt_f1 = 301,
-    key_alt_f2 = 302,
-    key_alt_f3 = 303,
-    key_ctrl_left = 443,
-    key_ctrl_right = 444,
-    key_ctrl_page_up = 445,
-    key_ctrl_page_down = 446,
-    key_ctrl_home = 447,
-    key_ctrl_end = 448,
-    key_ctrl_delete = 467,
-    key_ctrl_insert = 477,
-    key_alt_insert = 479,
-    key_ctrl_up = 480,
-    key_ctrl_down = 481,
-    key_link_chooser = 482,
-    key_mouse_click = 0xFFFF,  // a click is waiting in click_position
+    library_key_none = 0,
+    library_key_down = 258,
+    library_key_up = 259,
+    library_key_left = 260,
+    library_key_right = 261,
+    library_key_home = 262,
+    library_key_function_0 = 264,  // function key n is library_key_function_0 + n
+    library_key_delete = 330,
+    library_key_insert = 331,
+    library_key_page_down = 338,
+    library_key_page_up = 339,
+    library_key_end = 358,
+    library_key_alt_f1 = 301,
+    library_key_alt_f2 = 302,
+    library_key_alt_f3 = 303,
+    library_key_ctrl_left = 443,
+    library_key_ctrl_right = 444,
+    library_key_ctrl_page_up = 445,
+    library_key_ctrl_page_down = 446,
+    library_key_ctrl_home = 447,
+    library_key_ctrl_end = 448,
+    library_key_ctrl_delete = 467,
+    library_key_ctrl_insert = 477,
+    library_key_alt_insert = 479,
+    library_key_ctrl_up = 480,
+    library_key_ctrl_down = 481,
+    library_key_link_chooser = 482,
+    library_key_mouse_click = 0xFFFF,  // a click is waiting in click_position
 };
 
 // The last click the driver detected.
@@ -89,7 +89,7 @@ int32_t key_available();
 // negative) for a key or a click to arrive.  It may return 0 before the time
 // is up when some input arrived that is neither.
 int32_t key_wait(int32_t milliseconds);
-// A waiting click (key_mouse_click), else the next key, waiting for it.
+// A waiting click (library_key_mouse_click), else the next key, waiting for it.
 library_key_code key_get();
 
 // screen_printf writes at most this many characters.

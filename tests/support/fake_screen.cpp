@@ -232,7 +232,7 @@ library_key_code key_get() {
     log_call("key_get");
     if (take_click()) {
         sState.click_waiting = false;
-        return key_mouse_click;
+        return library_key_mouse_click;
     }
     if (sState.keys.empty()) {
         // A real driver would wait for ever: end the test with a clear reason.

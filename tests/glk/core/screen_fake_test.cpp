@@ -50,7 +50,7 @@ TEST(FakeScreen, ClicksCountOnlyWhileThePointerIsShownAndComeBeforeKeys) {
     mouse_pointer_show();
     fake_screen_push_key('q');
     EXPECT_TRUE(key_available());
-    EXPECT_EQ(key_get(), key_mouse_click);
+    EXPECT_EQ(key_get(), library_key_mouse_click);
     EXPECT_EQ(click_position.column, 5);
     EXPECT_EQ(click_position.row, 6);
     EXPECT_EQ(key_get(), 'q');

@@ -1,0 +1,122 @@
+// Keys and clicks: reading the terminal, the one key read ahead, and the
+// click poll over the mouse access.
+#include <curses.h>
+
+#include <cerrno>
+
+#include "drivers/curses/curses_state.h"
+#include "drivers/curses/mouse_access.h"
+#include "vm/fatal.h"
+
+click_record click_position;
+
+namespace {
+
+curses_driver_state &d = curses_driver;
+
+enum class input { none, key, other };
+
+void take_mouse_event() {
+    MEVENT event;
+    if (getmouse(&event) != OK) return;
+    if (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) mouse_access_press(event.x, event.y);
+    if (event.bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED)) mouse_access_release(event.x, event.y);
+}
+
+// Reads one input, waiting up to `milliseconds` (forever when negative).  A
+// key is kept as the waiting key; mouse reports go to the mouse access; a
+// resize repaints the terminal.
+input read_input(int32_t milliseconds) {
+    curses_place_cursor();
+    wtimeout(stdscr, milliseconds < 0 ? -1 : milliseconds);
+    wint_t value = 0;
+    errno = 0;
+    int status = wget_wch(stdscr, &value);
+    if (status == ERR) {
+        // A wait without a time limit ends only with input: this is the end
+        // of it (the terminal is gone).
+        if (milliseconds < 0 && errno != EINTR) reportFatalError("end of input");
+        return input::none;
+    }
+    bool is_key_code = status == KEY_CODE_YES;
+    if (is_key_code && value == KEY_MOUSE) {
+        take_mouse_event();
+        return input::other;
+    }
+    if (is_key_code && value == KEY_RESIZE) {
+        d.full_repaint = true;
+        if (d.active) {
+            clearok(curscr, TRUE);
+            wrefresh(stdscr);
+        }
+        return input::other;
+    }
+    d.waiting_key = curses_translate_key(is_key_code, uint32_t(value), d.named_keys);
+    d.key_waiting = true;
+    return input::key;
+}
+
+// Reads whatever input is already there, up to one key.
+void read_pending_input() {
+    while (!d.key_waiting)
+        if (read_input(0) == input::none) return;
+}
+
+}  // namespace
+
+void mouse_pointer_show() {
+    if (d.pointer_shown) return;
+    d.pointer_shown = true;
+    mousedrv_show();
+}
+
+void mouse_pointer_hide() {
+    if (!d.pointer_shown) return;
+    d.pointer_shown = false;
+    mousedrv_hide();
+}
+
+int32_t mouse_available() { return d.have_mouse ? 1 : 0; }
+
+int32_t mouse_click_poll() {
+    if (!d.pointer_shown) return 0;
+    if (d.click_pending) return 1;
+    read_pending_input();
+    int32_t column = 0, row = 0;
+    d.click_pending = mousedrv_click(&column, &row) != 0;
+    if (!d.click_pending) return 0;
+    // Pointer coordinates span 640 x 200 whatever the screen size; the cell
+    // is the one the terminal reported.
+    click_position.x = d.columns > 0 ? column * 640 / d.columns : 0;
+    click_position.y = d.rows > 0 ? row * 200 / d.rows : 0;
+    click_position.column = column;
+    click_position.row = row;
+    return 1;
+}
+
+int32_t key_available() {
+    if (!d.active) return 0;
+    read_pending_input();
+    if (mouse_click_poll()) return 1;
+    return d.key_waiting ? 1 : 0;
+}
+
+int32_t key_wait(int32_t milliseconds) {
+    if (key_available()) return 1;
+    if (milliseconds < 0) {
+        while (!key_available()) read_input(-1);
+        return 1;
+    }
+    read_input(milliseconds);
+    return key_available();
+}
+
+library_key_code key_get() {
+    if (mouse_click_poll()) {
+        d.click_pending = false;
+        return library_key_mouse_click;
+    }
+    while (!d.key_waiting) read_input(-1);
+    d.key_waiting = false;
+    return d.waiting_key;
+}

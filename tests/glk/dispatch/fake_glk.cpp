@@ -106,6 +106,11 @@ schanid_t fakeSchannel(const std::string &label, glui32 rock) {
     return makeObject<sound_channel_record>(object_class_Schannel, label, rock);
 }
 
+void fakeReset() {
+    for (FakeObject *&list : sLists) list = nullptr;
+    gFakeCalls.clear();
+}
+
 void fakeDestroy(void *object, glui32 objclass) {
     dispatch_object_destroyed(object, objclass);
     for (FakeObject **link = &sLists[objclass]; *link; link = &(*link)->next) {

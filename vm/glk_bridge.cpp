@@ -375,7 +375,7 @@ bool fastPath(uint32_t selector, uint32_t count, const uint32_t *args, uint32_t 
 
 }  // namespace
 
-uint32_t callGlkFunction(uint32_t selector, uint32_t count, const uint32_t *args) {
+uint32_t callGlkFunction(uint32_t selector, uint32_t count, uint32_t *args) {
     if (count > kGlkMaxArguments) wrongCount();
     uint32_t result = 0;
     if (fastPath(selector, count, args, result)) return result;

@@ -12,7 +12,7 @@ constexpr uint32_t kGlkMaxArguments = 64;
 
 // `args` holds `count` values, the first argument first.  Stack references
 // push and pop through the interpreter's gStackPointer.
-uint32_t callGlkFunction(uint32_t selector, uint32_t count, const uint32_t *args);
+uint32_t callGlkFunction(uint32_t selector, uint32_t count, uint32_t *args);
 
 // A newly allocated C string holding the 0xE0 string at `address`.
 char *copyGlkString(uint32_t address);

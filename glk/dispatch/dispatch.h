@@ -60,20 +60,24 @@ void dispatch_set_object_registry(object_register_function reg, object_unregiste
 dispatch_rock dispatch_object_rock(void *object, glui32 objclass);
 
 // The library calls these when it has made an object (linked into its list)
-// and before it frees one.  They do nothing while no registry is installed.
-void dispatch_object_created(void *object, glui32 objclass);
-void dispatch_object_destroyed(void *object, glui32 objclass);
+// and before it frees one, with the record's rock.  They do nothing while no
+// registry is installed.
+void registry_object_created(void *object, glui32 objclass, dispatch_rock *rock);
+void registry_object_destroyed(void *object, glui32 objclass, dispatch_rock rock);
 
 // Retained-array registry: stored, and consulted by library call sites that
 // keep a story's array beyond a call (nothing installs one).
-using retained_register_function = dispatch_rock (*)(void *array, glui32 length, char *typecode);
-using retained_unregister_function = void (*)(void *array, glui32 length, char *typecode,
+using retained_register_function = dispatch_rock (*)(void *array, glui32 length,
+                                                     const char *typecode);
+using retained_unregister_function = void (*)(void *array, glui32 length, const char *typecode,
                                               dispatch_rock rock);
 void dispatch_set_retained_registry(retained_register_function reg,
                                     retained_unregister_function unreg);
 // Call sites: a zero rock when nothing is installed.
-dispatch_rock dispatch_array_retained(void *array, glui32 length, char *typecode);
-void dispatch_array_released(void *array, glui32 length, char *typecode, dispatch_rock rock);
+void registry_array_retained(void *array, glui32 length, const char *typecode,
+                             dispatch_rock *rock);
+void registry_array_released(void *array, glui32 length, const char *typecode,
+                             dispatch_rock rock);
 
 // Where each object record keeps its dispatch rock.  Implemented next to the
 // record of each class (windows, streams, file references, sound channels).

@@ -46,14 +46,12 @@ dispatch_rock dispatch_object_rock(void *object, glui32 objclass) {
     return none;
 }
 
-void dispatch_object_created(void *object, glui32 objclass) {
-    dispatch_rock *rock = rockOf(object, objclass);
-    if (sRegister && rock) *rock = sRegister(object, objclass);
+void registry_object_created(void *object, glui32 objclass, dispatch_rock *rock) {
+    if (sRegister) *rock = sRegister(object, objclass);
 }
 
-void dispatch_object_destroyed(void *object, glui32 objclass) {
-    dispatch_rock *rock = rockOf(object, objclass);
-    if (sUnregister && rock) sUnregister(object, objclass, *rock);
+void registry_object_destroyed(void *object, glui32 objclass, dispatch_rock rock) {
+    if (sUnregister) sUnregister(object, objclass, rock);
 }
 
 void dispatch_set_retained_registry(retained_register_function reg,
@@ -62,13 +60,13 @@ void dispatch_set_retained_registry(retained_register_function reg,
     sRetainUnregister = unreg;
 }
 
-dispatch_rock dispatch_array_retained(void *array, glui32 length, char *typecode) {
-    if (sRetainRegister) return sRetainRegister(array, length, typecode);
-    dispatch_rock none;
-    none.ptr = nullptr;
-    return none;
+void registry_array_retained(void *array, glui32 length, const char *typecode,
+                             dispatch_rock *rock) {
+    rock->ptr = nullptr;
+    if (sRetainRegister) *rock = sRetainRegister(array, length, typecode);
 }
 
-void dispatch_array_released(void *array, glui32 length, char *typecode, dispatch_rock rock) {
+void registry_array_released(void *array, glui32 length, const char *typecode,
+                             dispatch_rock rock) {
     if (sRetainUnregister) sRetainUnregister(array, length, typecode, rock);
 }

@@ -15,7 +15,7 @@ namespace {
 using Args = std::vector<uint32_t>;
 using Texts = std::vector<std::string>;
 
-uint32_t glk(uint32_t selector, const Args &args) {
+uint32_t glk(uint32_t selector, Args args) {
     return callGlkFunction(selector, uint32_t(args.size()), args.data());
 }
 

@@ -17,7 +17,7 @@ T *makeObject(glui32 objclass, const std::string &label, glui32 rock) {
     object->rock = rock;
     object->next = sLists[objclass];
     sLists[objclass] = object;
-    dispatch_object_created(object, objclass);
+    registry_object_created(object, objclass, &object->disprock);
     return object;
 }
 
@@ -112,7 +112,7 @@ void fakeReset() {
 }
 
 void fakeDestroy(void *object, glui32 objclass) {
-    dispatch_object_destroyed(object, objclass);
+    registry_object_destroyed(object, objclass, static_cast<FakeObject *>(object)->disprock);
     for (FakeObject **link = &sLists[objclass]; *link; link = &(*link)->next) {
         if (*link == object) {
             *link = (*link)->next;

@@ -57,5 +57,8 @@ TEST(DispatchRegistry, NothingHappensBeforeInstallation) {
     dispatch_set_object_registry(nullptr, nullptr);
     EXPECT_TRUE(sEvents.empty());
     char buffer[4];
-    EXPECT_EQ(dispatch_array_retained(buffer, 4, const_cast<char *>("&+#!Cn")).ptr, nullptr);
+    dispatch_rock rock;
+    rock.num = 7;
+    registry_array_retained(buffer, 4, "&+#!Cn", &rock);
+    EXPECT_EQ(rock.ptr, nullptr);
 }

@@ -13,3 +13,9 @@ vell_test(vm_glk_registry_storage_test
           ${CMAKE_CURRENT_LIST_DIR}/glk_bridge_fixture.cpp
           ${vell_fake_glk}
   LIBS vell_vm vell_glk_dispatch vell_test_support)
+# The prototype grammar over the test's own prototype strings.
+vell_test(vm_glk_bridge_format_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/glk_bridge_format_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/glk_bridge_fixture.cpp
+          ${vell_fake_glk}
+  LIBS vell_vm vell_glk_dispatch vell_test_support)

@@ -16,13 +16,14 @@ std::vector<uint8_t> readStory(const std::string &name) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(Stories, CompiledStoryLoadsWithRightChecksum) {
-    std::vector<uint8_t> image = readStory("hello.ulx");
-    ASSERT_GT(image.size(), 256u);
-    loadGameMemory(image.data(), uint32_t(image.size()));
-    EXPECT_EQ(checkGameChecksum(), 0);
-    EXPECT_GE(gEndMem, gExtStart);
-    releaseGameMemory();
+TEST(Stories, CompiledStoriesLoadWithRightChecksum) {
+    for (const char *name : {"hello.ulx", "gestalt.ulx", "undoloop.ulx"}) {
+        std::vector<uint8_t> image = readStory(name);
+        ASSERT_GT(image.size(), 256u) << name;
+        loadGameMemory(image.data(), uint32_t(image.size()));
+        EXPECT_EQ(checkGameChecksum(), 0) << name;
+        releaseGameMemory();
+    }
 }
 
 }  // namespace

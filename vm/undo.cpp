@@ -80,7 +80,7 @@ void initUndoStore(uint32_t budget) {
     gUndo = nullptr;
 }
 
-int pushUndoState(const uint32_t *stackBase, const uint32_t *stackTop) {
+uint32_t pushUndoState(uint32_t *stackBase, uint32_t *stackTop) {
     const uint32_t stackBytes = uint32_t(stackTop - stackBase) * 4;
     const uint32_t pageCount = (gEndMem - gRamStart) / kUndoPageBytes;
     uint64_t size = kUndoRecordCost + kUndoPageSlotCost * pageCount + stackBytes;
@@ -106,8 +106,8 @@ int pushUndoState(const uint32_t *stackBase, const uint32_t *stackTop) {
     return gUndo ? 0 : 1;
 }
 
-int popUndoState(uint32_t *stackBase, uint32_t protectStart, uint32_t protectLength,
-                 uint32_t **stackTop) {
+uint32_t popUndoState(uint32_t *stackBase, uint32_t protectStart, uint32_t protectLength,
+                      uint32_t **stackTop) {
     UndoRecord *record = gUndo;
     if (!record) return 1;
 

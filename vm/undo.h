@@ -31,14 +31,14 @@ void initUndoStore(uint32_t budget);
 // store to its budget.  0 when the snapshot is kept; 1 when the trim left
 // the store empty (the snapshot alone is over budget), so the story learns
 // that there is nothing to undo to.
-int pushUndoState(const uint32_t *stackBase, const uint32_t *stackTop);
+uint32_t pushUndoState(uint32_t *stackBase, uint32_t *stackTop);
 // Brings back the newest snapshot: its stack words to stackBase (the new top
 // is returned through stackTop) and its pages to RAM up to the smaller of the
 // current EndMem and the snapshot's, except the protected bytes
 // [protectStart, protectStart + protectLength).  EndMem is not changed.
 // 0 on success, 1 when the store is empty.
-int popUndoState(uint32_t *stackBase, uint32_t protectStart, uint32_t protectLength,
-                 uint32_t **stackTop);
+uint32_t popUndoState(uint32_t *stackBase, uint32_t protectStart, uint32_t protectLength,
+                      uint32_t **stackTop);
 void clearUndoStore();
 void closeUndoStore();
 // Drops the oldest records until gUndoSize + extra fits the budget.

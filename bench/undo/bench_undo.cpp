@@ -102,7 +102,7 @@ int main(int argc, char **argv) {
     initUndoStore(0x80000);
     std::vector<uint32_t> stack(kStackWords);
     for (uint32_t i = 0; i < kStackWords; i++) stack[i] = i;
-    const uint32_t *top = stack.data() + kStackWords;
+    uint32_t *top = stack.data() + kStackWords;
 
     // Fill the store to its steady state first.
     for (uint32_t i = 0; i < 100; i++) {

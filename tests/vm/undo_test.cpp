@@ -45,8 +45,8 @@ struct UndoStore : testing::Test {
     std::vector<uint8_t> ram() const {
         return std::vector<uint8_t>(ramAt(gRamStart), ramAt(gRamStart) + (gEndMem - gRamStart));
     }
-    int push() { return pushUndoState(stack, top); }
-    int pop(uint32_t protectStart = 0, uint32_t protectLength = 0) {
+    uint32_t push() { return pushUndoState(stack, top); }
+    uint32_t pop(uint32_t protectStart = 0, uint32_t protectLength = 0) {
         return popUndoState(stack, protectStart, protectLength, &top);
     }
 };

@@ -35,3 +35,6 @@ void publishOperationTable();
 
 // The index of the operation an operation word names, or -1.
 int operationIndexOfWord(uint32_t word);
+
+// Number of operand words that follow an operation word in threaded code.
+uint32_t operandWordCount(uint32_t index);

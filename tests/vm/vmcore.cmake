@@ -1,0 +1,5 @@
+# Block compiler, instruction compiler, peephole and interpreter loop.
+foreach(area compiler interpreter cache)
+  vell_test(vm_${area}_test SOURCES ${area}_test.cpp vmcore_harness.cpp
+            LIBS vell_vm vell_test_support)
+endforeach()

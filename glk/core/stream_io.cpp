@@ -64,7 +64,7 @@ void stream_put_buffer(stream_record *str, const char *buf, glui32 len) {
         glui32 n = memory_room(str);
         if (n > len) n = len;
         if (n == 0) break;
-        std::memcpy(str->position, buf, n);
+        std::memmove(str->position, buf, n);
         memory_advance(str, n);
         break;
     }
@@ -128,7 +128,7 @@ glui32 stream_get_buffer(stream_record *str, char *buf, glui32 len) {
     } else {
         n = memory_room(str);
         if (n > len) n = len;
-        if (n) std::memcpy(buf, str->position, n);
+        if (n) std::memmove(buf, str->position, n);
         memory_advance(str, n);
     }
     str->readcount += n;

@@ -90,6 +90,18 @@ TEST_F(MemoryStream, FullBufferDropsBytesButCountsThem) {
     EXPECT_EQ(std::string(area, 16), "....0123ABCD....");
 }
 
+// A story may hand a stream part of the stream's own buffer.
+TEST_F(MemoryStream, OverlappingCopiesKeepTheSourceBytes) {
+    char buf[9] = "abcdefgh";
+    strid_t str = glk_stream_open_memory(buf, 8, filemode_ReadWrite, 0);
+    glk_stream_set_position(str, 2, seekmode_Start);
+    glk_put_buffer_stream(str, buf, 6);
+    EXPECT_EQ(std::string(buf), "ababcdef");
+    glk_stream_set_position(str, 0, seekmode_Start);
+    EXPECT_EQ(glk_get_buffer_stream(str, buf + 1, 7), 7u);
+    EXPECT_EQ(std::string(buf), "aababcde");
+}
+
 TEST_F(MemoryStream, ReadModeIgnoresWritesAndWriteModeIgnoresReads) {
     char buf[4] = {'x', 'y', 'z', 'w'};
     strid_t reader = glk_stream_open_memory(buf, 4, filemode_Read, 0);

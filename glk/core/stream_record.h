@@ -64,6 +64,9 @@ void stream_fill_result(const stream_record *str, stream_result_t *result);
 void streams_close_files();
 void stream_set_current(stream_record *str);
 
+// Where a stream keeps its dispatch rock, for the dispatch layer.
+dispatch_rock *stream_dispatch_rock(strid_t str);
+
 // The platform open mode for a Glk file mode ("b" unless in text mode), or
 // null for a mode that Glk does not define.
 const char *stream_file_mode(glui32 fmode, glui32 textmode);

@@ -64,6 +64,8 @@ void streams_close_files() {
 
 void stream_set_current(stream_record *str) { current_stream = str; }
 
+dispatch_rock *stream_dispatch_rock(strid_t str) { return &str->disprock; }
+
 void glk_stream_close(strid_t str, stream_result_t *result) {
     if (!str) {
         library_error("stream_close: invalid ref.");

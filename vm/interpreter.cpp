@@ -376,8 +376,7 @@ family##_action: action; goto pop_stub;
     })
     RESULT_STUBS(undo, {
         PUBLISH();
-        pushUndoState(base, sp);
-        L1 = 0;
+        L1 = pushUndoState(base, sp);
     })
 
 do_restore:
@@ -394,8 +393,8 @@ do_restore:
 
 do_restoreundo:
     PUBLISH();
-    if (popUndoState(base, gProtectStart, gProtectLength) == 0) {
-        sp = gStackPointer;
+    if (uint32_t *top; popUndoState(base, gProtectStart, gProtectLength, &top) == 0) {
+        sp = gStackPointer = top;
         L1 = 0xFFFFFFFFu;
         goto pop_stub;
     }

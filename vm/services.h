@@ -29,13 +29,8 @@ uint32_t saveGameState(uint32_t *stackBase, uint32_t *stackTop, uint32_t streamI
 uint32_t restoreGameState(uint32_t *stackBase, uint32_t streamId, uint32_t protectStart,
                           uint32_t protectLength);
 
-// saveundo and restoreundo (seam_undo.cpp).  popUndoState answers 1 when
-// there is nothing to restore, else 0 with the stack top in gStackPointer.
-void initUndoStore(uint32_t budget);
-void closeUndoStore();
-void clearUndoStore();
-uint32_t pushUndoState(uint32_t *stackBase, uint32_t *stackTop);
-uint32_t popUndoState(uint32_t *stackBase, uint32_t protectStart, uint32_t protectLength);
+// saveundo and restoreundo.
+#include "vm/undo.h"
 
 // streamchar, streamnum, streamstr and the resumption of printing from a
 // call stub of type 10, 12 or 13 (seam_output.cpp).

@@ -53,6 +53,9 @@ const library_option option_table[] = {
     {"fraction", option_boolean, false, &s.fraction, -1},
     {"width", option_number, false, &s.width, -1},
     {"w", option_number, false, &s.width, -1},
+    // -header before -h, or the shorter option would take it and refuse
+    // "eader" as its number.
+    {"header", option_number, false, nullptr, 3},
     {"height", option_number, false, &s.height, -1},
     {"h", option_number, false, &s.height, -1},
     {"border", option_boolean, false, &s.border, -1},
@@ -63,7 +66,6 @@ const library_option option_table[] = {
     {"normal", option_number, false, nullptr, 0},
     {"emphasis", option_number, false, nullptr, 1},
     {"preform", option_number, false, nullptr, 2},
-    {"header", option_number, false, nullptr, 3},
     {"subheader", option_number, false, nullptr, 4},
     {"alert", option_number, false, nullptr, 5},
     {"note", option_number, false, nullptr, 6},

@@ -7,10 +7,7 @@
 #include "vm/fatal.h"
 #include "vm/glk_registry.h"
 #include "vm/memory.h"
-
-// The interpreter's push and pop on gStackPointer.
-void vmStackPush(uint32_t value);
-uint32_t vmStackPop();
+#include "vm/stack.h"
 
 namespace {
 

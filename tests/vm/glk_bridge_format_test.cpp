@@ -25,6 +25,7 @@ const char *sPrototypes[] = {
     "1>[2IuIu]:",   // 0x1009 structure passed in
     "2&[2IuIu]:Iu", // 0x100A structure passed in and out
     "1Qe:",         // 0x100B class letter beyond the four
+    "2&+#!Iu:",     // 0x100C word array kept after the call
 };
 }  // namespace
 
@@ -50,7 +51,7 @@ TEST_F(GlkBridgeFormatDeathTest, MalformedPrototypes) {
     } cases[] = {
         {0x1000, {1}}, {0x1001, {1, 2}}, {0x1002, {1}},    {0x1003, {1}},
         {0x1004, {0x2000, 1}}, {0x1005, {0x2000}}, {0x1006, {}}, {0x1007, {0x2000}},
-        {0x100B, {1}},
+        {0x100B, {1}}, {0x100C, {0x2000, 1}},
     };
     for (const auto &c : cases)
         EXPECT_FATAL(glk(c.selector, c.args), "Illegal format string.") << c.selector;

@@ -25,7 +25,7 @@ const char *sPrototypes[] = {
     "1>[2IuIu]:",   // 0x1009 structure passed in
     "2&[2IuIu]:Iu", // 0x100A structure passed in and out
     "1Qe:",         // 0x100B class letter beyond the four
-    "2&+#!Iu:",     // 0x100C word array kept after the call
+    "1&+#!Iu:",     // 0x100C word array kept after the call
 };
 }  // namespace
 

@@ -3,7 +3,7 @@
 // windows, timer, the VM's start-up hook, the story, exit.
 #include "glk/core/program_entry.h"
 
-#include <cstdio>
+#include <vector>
 
 #include "glk/core/chars.h"
 #include "glk/core/display.h"
@@ -18,10 +18,12 @@ game_args startup_game_args = {0, nullptr};
 
 namespace {
 
-// Room for every argument; kept for the whole run, never freed.
+// Room for every argument; kept for the whole run.
 void allocate_game_args(int argc) {
+    static std::vector<char *> slots;
+    slots.assign(size_t(argc), nullptr);
     startup_game_args.count = 0;
-    startup_game_args.args = new char *[argc > 0 ? argc : 1];
+    startup_game_args.args = slots.data();
 }
 
 void start_library() {

@@ -198,3 +198,17 @@ TEST_F(CursesDriverInTmux, GreyOnGreyWithSixtyFourPairs) {
     // Eight colours: bold for a bright foreground, nothing for a bright background.
     EXPECT_EQ(look_of(pane, 0, "vell"), "fg 37 bg 44 bold");
 }
+
+// End of input (here a closed standard input) ends the program through the
+// fatal-error path: terminal first, then the message, status 1.
+TEST_F(CursesDriverInTmux, EndOfInputRestoresTheTerminalBeforeTheMessage) {
+    pane.type_line("TERM=tmux-256color LANG=C.UTF-8 '" SCREEN_DEMO_PATH "' </dev/null; echo exit=$?");
+    ASSERT_TRUE(pane.wait_for_text("exit=1")) << joined(pane.rows());
+    std::vector<std::string> rows = pane.rows();
+    auto kept = std::find(rows.begin(), rows.end(), "text written while the display was active");
+    auto message = std::find(rows.begin(), rows.end(), "*** fatal error: end of input ***");
+    EXPECT_NE(kept, rows.end()) << joined(rows);
+    EXPECT_NE(message, rows.end()) << joined(rows);
+    EXPECT_LT(kept, message);
+    expect_terminal_restored();
+}

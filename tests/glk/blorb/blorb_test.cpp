@@ -1,0 +1,232 @@
+#include "glk/blorb/blorb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/support/blorb_builder.h"
+#include "tests/support/fake_byte_stream.h"
+
+namespace {
+
+// The bytes of a literal, embedded zeros included, without its terminator.
+template <size_t N>
+std::vector<uint8_t> bytes(const char (&text)[N]) {
+    return {text, text + N - 1};
+}
+
+void put4(std::vector<uint8_t> &out, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (24 - 8 * i));
+}
+
+struct Opened {
+    stream_record stream;
+    blorb_map *map = nullptr;
+    uint32_t code = 0;
+    explicit Opened(std::vector<uint8_t> file) {
+        stream.bytes = std::move(file);
+        code = blorb_open_map(&stream, &map);
+    }
+    ~Opened() {
+        if (map) blorb_close_map(map);
+    }
+};
+
+// A story container: the executable, a picture and a nested AIFF-like form.
+BlorbBuilder storyContainer() {
+    BlorbBuilder b;
+    size_t glul = b.add("GLUL", bytes("Glul-image"));
+    size_t png = b.add("PNG ", bytes("pic"));
+    size_t aiff = b.add("FORM", bytes("AIFFsound"));
+    b.resource("Exec", 0, glul);
+    b.resource("Pict", 5, png);
+    b.resource("Pict", 2, png);  // two resources may share a chunk
+    b.resource("Snd ", 3, aiff);
+    return b;
+}
+
+TEST(Blorb, FindsResourcesByUsageAndNumber) {
+    Opened o(storyContainer().build());
+    ASSERT_EQ(o.code, 0u);
+    ASSERT_NE(o.map, nullptr);
+    EXPECT_EQ(o.map->numchunks, 4u);  // RIdx and three chunks
+    EXPECT_EQ(o.map->numresources, 4u);
+
+    blorb_chunk_result r{};
+    ASSERT_EQ(blorb_resource_chunk(o.map, blorb_method_FilePos, &r, blorb_ID_Exec, 0), 0u);
+    EXPECT_EQ(r.chunktype, blorb_ID_GLUL);
+    EXPECT_EQ(r.length, 10u);
+    EXPECT_EQ(std::string(o.stream.bytes.begin() + r.data.startpos,
+                          o.stream.bytes.begin() + r.data.startpos + r.length),
+              "Glul-image");
+
+    for (uint32_t number : {2u, 5u}) {
+        ASSERT_EQ(blorb_resource_chunk(o.map, blorb_method_Memory, &r, blorb_ID_Pict, number), 0u);
+        EXPECT_EQ(std::string(static_cast<char *>(r.data.ptr), r.length), "pic");
+    }
+    EXPECT_EQ(blorb_resource_chunk(o.map, blorb_method_Memory, &r, blorb_ID_Pict, 3), 6u);
+    EXPECT_EQ(blorb_resource_chunk(o.map, blorb_method_Memory, &r, blorb_ID_Snd, 5), 6u);
+
+    // A nested form comes whole, from its own "FORM" header.
+    ASSERT_EQ(blorb_resource_chunk(o.map, blorb_method_Memory, &r, blorb_ID_Snd, 3), 0u);
+    EXPECT_EQ(r.length, 9u + 8u);
+    EXPECT_EQ(std::memcmp(r.data.ptr, "FORM", 4), 0);
+    EXPECT_EQ(std::memcmp(static_cast<char *>(r.data.ptr) + 8, "AIFFsound", 9), 0);
+
+    uint32_t count, low, high;
+    blorb_resource_range(o.map, blorb_ID_Pict, &count, &low, &high);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(low, 2u);
+    EXPECT_EQ(high, 5u);
+    blorb_resource_range(o.map, blorb_ID_RIdx, &count, &low, &high);
+    EXPECT_EQ(count + low + high, 0u);
+}
+
+TEST(Blorb, LoadingTwiceReadsOnceAndReturnsTheSameBlock) {
+    Opened o(storyContainer().build());
+    blorb_chunk_result a{}, b{};
+    ASSERT_EQ(blorb_chunk_by_number(o.map, blorb_method_Memory, &a, 1), 0u);
+    uint32_t reads = o.stream.reads;
+    ASSERT_EQ(blorb_chunk_by_number(o.map, blorb_method_Memory, &b, 1), 0u);
+    EXPECT_EQ(a.data.ptr, b.data.ptr);
+    EXPECT_EQ(o.stream.reads, reads);
+    EXPECT_EQ(blorb_release_chunk(o.map, 1), 0u);
+    EXPECT_EQ(blorb_release_chunk(o.map, 4), 6u);
+    EXPECT_EQ(blorb_chunk_by_number(o.map, blorb_method_Memory, &a, 4), 6u);
+    EXPECT_EQ(blorb_chunk_by_type(o.map, blorb_method_DontLoad, &a, blorbId('P', 'N', 'G', ' '), 0), 0u);
+    EXPECT_EQ(a.chunknum, 2u);
+    EXPECT_EQ(blorb_chunk_by_type(o.map, blorb_method_DontLoad, &a, blorbId('P', 'N', 'G', ' '), 1), 6u);
+}
+
+TEST(Blorb, OddLengthsArePadded) {
+    // Chunks of 3 and 4 bytes at 12: headers at 12, 24 and 36.
+    BlorbBuilder b;
+    b.withIndex = false;
+    b.add("AAAA", bytes("abc"));
+    b.add("BBBB", bytes("abcd"));
+    b.add("CCCC", {});
+    Opened o(b.build());
+    ASSERT_EQ(o.code, 0u);
+    ASSERT_EQ(o.map->numchunks, 3u);
+    EXPECT_EQ(o.map->chunks[0].start, 12u);
+    EXPECT_EQ(o.map->chunks[1].start, 24u);
+    EXPECT_EQ(o.map->chunks[2].start, 36u);
+    EXPECT_EQ(o.map->numresources, 0u);  // no index: a map without resources
+    blorb_chunk_result r{};
+    EXPECT_EQ(blorb_resource_chunk(o.map, blorb_method_Memory, &r, blorb_ID_Exec, 0), 6u);
+}
+
+TEST(Blorb, MalformedContainersAreRefused) {
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> file;
+        uint32_t code;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"11 bytes", bytes("FORM\0\0\0\0IFR"), 3});
+    cases.push_back({"not FORM", bytes("FROM\0\0\0\4IFRS"), 5});
+    cases.push_back({"not IFRS", bytes("FORM\0\0\0\4AIFF"), 5});
+    {
+        std::vector<uint8_t> f = storyContainer().build();
+        put4(f, 4, uint32_t(f.size()) - 8 - 2);  // last chunk runs past the end
+        cases.push_back({"chunk past end", f, 5});
+    }
+    {
+        std::vector<uint8_t> f = storyContainer().build();
+        put4(f, 4, uint32_t(f.size()) - 8 + 8);  // a header that cannot be read
+        cases.push_back({"truncated header", f, 3});
+    }
+    {
+        BlorbBuilder b = storyContainer();
+        b.add("RIdx", {0, 0, 0, 0});
+        cases.push_back({"two indexes", b.build(), 5});
+    }
+    {
+        std::vector<uint8_t> f = storyContainer().build();
+        put4(f, 16, 4 * 12 + 8);  // index length not N * 12 + 4
+        put4(f, 4, uint32_t(f.size()) - 8 + 4);
+        f.insert(f.end(), 4, 0);
+        cases.push_back({"index length", f, 5});
+    }
+    {
+        std::vector<uint8_t> f = storyContainer().build();
+        put4(f, 20, 0x15555556);  // N * 12 + 4 wraps to 28 in 32 bits
+        cases.push_back({"index count wraps", f, 5});
+    }
+    {
+        std::vector<uint8_t> f = storyContainer().build();
+        put4(f, 32, 12 + 8 + 4 + 4 * 12 + 2);  // entry 0's start: 2 past the first chunk  // start between chunk starts
+        cases.push_back({"start between chunks", f, 5});
+    }
+    {
+        BlorbBuilder b;
+        size_t x = b.add("AAAA", bytes("x"));
+        size_t y = b.add("BBBB", bytes("y"));
+        b.resource("Pict", 1, y);
+        b.resource("Pict", 2, x);  // out of file order
+        cases.push_back({"index out of order", b.build(), 5});
+    }
+    for (Case &c : cases) {
+        Opened o(c.file);
+        EXPECT_EQ(o.code, c.code) << c.what;
+        EXPECT_EQ(o.map, nullptr) << c.what;
+    }
+}
+
+TEST(Blorb, EmptyIndexAnswersNotFound) {
+    BlorbBuilder b;
+    b.add("GLUL", bytes("x"));
+    Opened o(b.build());
+    ASSERT_EQ(o.code, 0u);
+    blorb_chunk_result r{};
+    EXPECT_EQ(blorb_resource_chunk(o.map, blorb_method_FilePos, &r, blorb_ID_Exec, 0), 6u);
+}
+
+TEST(Blorb, ManyEqualKeysSortAndSearchWithoutHanging) {
+    // Identical index entries once sent a hand-written partition into a loop.
+    BlorbBuilder b;
+    size_t c = b.add("PNG ", bytes("p"));
+    for (int i = 0; i < 40; ++i) b.resource("Pict", 7, c);
+    for (uint32_t i = 0; i < 40; ++i) b.resource("Pict", 100 - i, c);
+    Opened o(b.build());
+    ASSERT_EQ(o.code, 0u);
+    blorb_chunk_result r{};
+    EXPECT_EQ(blorb_resource_chunk(o.map, blorb_method_DontLoad, &r, blorb_ID_Pict, 7), 0u);
+    for (uint32_t n = 61; n <= 100; ++n)
+        EXPECT_EQ(blorb_resource_chunk(o.map, blorb_method_DontLoad, &r, blorb_ID_Pict, n), 0u) << n;
+    EXPECT_EQ(blorb_resource_chunk(o.map, blorb_method_DontLoad, &r, blorb_ID_Pict, 60), 6u);
+}
+
+TEST(Blorb, HugeChunkLengthIsAReadErrorNotAnAllocation) {
+    BlorbBuilder b;
+    b.withIndex = false;
+    b.add("DATA", bytes("tiny"));
+    std::vector<uint8_t> f = b.build();
+    put4(f, 16, 0x7FFFFF00);            // the chunk claims 2 GB
+    put4(f, 4, 0x7FFFFF00 + 8 + 4);     // and so does the container
+    Opened o(f);
+    ASSERT_EQ(o.code, 0u);
+    blorb_chunk_result r{};
+    EXPECT_EQ(blorb_chunk_by_number(o.map, blorb_method_Memory, &r, 0), 3u);
+}
+
+TEST(Blorb, CloseRefusesWhatIsNotAnOpenMap) {
+    EXPECT_EQ(blorb_close_map(nullptr), 4u);
+    blorb_map closed{};
+    EXPECT_EQ(blorb_close_map(&closed), 4u);
+}
+
+TEST(Blorb, ResourceMapIsKeptOnlyOnSuccess) {
+    stream_record bad;
+    bad.bytes = bytes("FORM\0\0\0\4AIFF");
+    EXPECT_EQ(set_resource_map(&bad), 5u);
+    EXPECT_EQ(get_resource_map(), nullptr);
+    static stream_record good;
+    good.bytes = storyContainer().build();
+    EXPECT_EQ(set_resource_map(&good), 0u);
+    ASSERT_NE(get_resource_map(), nullptr);
+    EXPECT_EQ(get_resource_map()->file, &good);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+vell_test(image_builder_test SOURCES image_builder_test.cpp LIBS vell_test_support vell_vm)

@@ -1,0 +1,269 @@
+// Story loading and the run sequence, with the streams, the Blorb layer and
+// the rest of the VM replaced by recording fakes.
+#include "vm/loader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/fake_byte_stream.h"
+#include "tests/support/fatal_death.h"
+#include "vm/memory.h"
+
+namespace {
+
+std::vector<std::string> gCalls;
+stream_record *gPathStream = nullptr;  // what stream_open_pathname answers
+std::string gOpenedPath;
+uint32_t gBlorbCode = 0;
+bool gBlorbHasMap = true;
+uint32_t gExecLookup = 0;
+blorb_chunk_result gExecChunk{};
+std::vector<uint8_t> gImageSeen;  // RAM and header as executeProgram saw them
+
+int gMapToken;
+
+}  // namespace
+
+strid_t glk_stream_open_memory(char *buf, glui32 len, glui32 mode, glui32) {
+    gCalls.push_back("open_memory mode " + std::to_string(mode));
+    static stream_record memory;
+    memory = stream_record{};
+    memory.bytes.assign(buf, buf + len);
+    return &memory;
+}
+strid_t stream_open_pathname(const char *path, glui32 textmode, glui32 rock) {
+    gOpenedPath = path;
+    gCalls.push_back("open_pathname text " + std::to_string(textmode) + " rock " + std::to_string(rock));
+    return gPathStream;
+}
+uint32_t set_resource_map(strid_t) { return gBlorbCode; }
+blorb_map *get_resource_map() {
+    return gBlorbHasMap && gBlorbCode == 0 ? reinterpret_cast<blorb_map *>(&gMapToken) : nullptr;
+}
+uint32_t blorb_resource_chunk(blorb_map *, uint32_t method, blorb_chunk_result *res, uint32_t usage,
+                              uint32_t number) {
+    EXPECT_EQ(method, blorb_method_FilePos);
+    EXPECT_EQ(usage, blorbId('E', 'x', 'e', 'c'));
+    EXPECT_EQ(number, 0u);
+    if (gExecLookup == 0) *res = gExecChunk;
+    return gExecLookup;
+}
+void initGlkBridge() { gCalls.push_back("initGlkBridge"); }
+void initUndoStore(uint32_t budget) { gCalls.push_back("initUndoStore " + std::to_string(budget)); }
+void closeUndoStore() { gCalls.push_back("closeUndoStore"); }
+void executeProgram(uint32_t cacheSize) {
+    gCalls.push_back("executeProgram " + std::to_string(cacheSize) + " peephole " +
+                     std::to_string(gPeephole) + " debug " + std::to_string(gDebug));
+    gImageSeen.clear();
+    for (uint32_t a = 0; a < gEndMem; ++a) gImageSeen.push_back(uint8_t(memRead8(a)));
+}
+
+namespace {
+
+// A minimal valid image: RamStart 0x100, ExtStart 0x200, EndMem 0x300.
+std::vector<uint8_t> storyImage() {
+    std::vector<uint8_t> image(0x200);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i * 13 + 5);
+    const uint32_t words[] = {0x476C756C, 0x00020000, 0x100, 0x200, 0x300, 0x100, 0x40, 0, 0};
+    for (int i = 0; i < 9; ++i) writeBE32(&image[i * 4], words[i]);
+    return image;
+}
+
+// What VM memory must hold after loading `image`.
+std::vector<uint8_t> expectedMemory(const std::vector<uint8_t> &image) {
+    std::vector<uint8_t> memory(image.begin(), image.begin() + 0x200);
+    memory.resize(0x300, 0);
+    return memory;
+}
+
+class Loader : public testing::Test {
+protected:
+    stream_record stream;
+    void SetUp() override {
+        gCalls.clear();
+        gImageSeen.clear();
+        gPathStream = nullptr;
+        gBlorbCode = 0;
+        gBlorbHasMap = true;
+        gExecLookup = 0;
+        gExecChunk = {};
+    }
+    void runStream() { runGameFromStream(&stream, kCodeCacheSize, kUndoBudget); }
+};
+
+// A Blorb-looking file: "FORM" then padding, with the Glulx image at 64.
+std::vector<uint8_t> blorbFile(const std::vector<uint8_t> &image) {
+    std::vector<uint8_t> file(64 + image.size(), 0);
+    writeBE32(file.data(), blorbId('F', 'O', 'R', 'M'));
+    std::copy(image.begin(), image.end(), file.begin() + 64);
+    return file;
+}
+
+TEST_F(Loader, NoStoryArgumentPrintsUsageAndStops) {
+    char program[] = "vell-classic";
+    char *argv[] = {program};
+    game_args args{1, argv};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(parseStartupArgs(&args), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "usage: vell gamefile.ulx\n");
+    EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(Loader, MissingStoryIsFatalOnlyWhenRun) {
+    char program[] = "vell-classic", story[] = "no/such/file.ulx";
+    char *argv[] = {program, story};
+    game_args args{2, argv};
+    EXPECT_EQ(parseStartupArgs(&args), 1);
+    EXPECT_EQ(gOpenedPath, "no/such/file.ulx");
+    EXPECT_EQ(gCalls, std::vector<std::string>{"open_pathname text 0 rock 0"});
+    EXPECT_FATAL(runOpenedGame(), "could not open game file");
+}
+
+TEST_F(Loader, RunsTheOpenedStoryWithTheStandardSizes) {
+    stream.bytes = storyImage();
+    gPathStream = &stream;
+    char program[] = "vell", story[] = "story.ulx";
+    char *argv[] = {program, story};
+    game_args args{2, argv};
+    ASSERT_EQ(parseStartupArgs(&args), 1);
+    gCalls.clear();
+    gPeephole = 0;
+    gDebug = 1;
+    runOpenedGame();
+    const std::vector<std::string> expected = {"initGlkBridge", "initUndoStore 524288",
+                                               "executeProgram 262144 peephole 1 debug 0",
+                                               "closeUndoStore"};
+    EXPECT_EQ(gCalls, expected);
+    EXPECT_EQ(gImageSeen, expectedMemory(stream.bytes));
+    EXPECT_EQ(gRamBlock, nullptr);  // memory released after the run
+}
+
+TEST_F(Loader, ShortReadsDeliverTheWholeImage) {
+    for (uint32_t chunk : {1u, 3u, 7u, 100u}) {
+        SCOPED_TRACE(chunk);
+        stream = {};
+        stream.bytes = storyImage();
+        stream.bytes.resize(0x260, 0xCC);  // bytes past ExtStart are never memory
+        stream.chunk = chunk;
+        runStream();
+        EXPECT_EQ(gImageSeen, expectedMemory(stream.bytes));
+    }
+}
+
+TEST_F(Loader, ReadFailuresAreFatal) {
+    for (size_t size = 0; size < 4; ++size) {
+        stream.bytes.assign(size, 'G');
+        EXPECT_FATAL(runStream(), "can't read from game file stream") << size;
+    }
+    stream.bytes = storyImage();
+    stream.dryAt = 4 + 0x80;  // the magic, then part of the image
+    EXPECT_FATAL(runStream(), "failed to read entire game file");
+}
+
+TEST_F(Loader, TooShortBareImageReachesTheHeaderCheck) {
+    stream.bytes = {'G', 'l', 'u', 'l', 0, 0};
+    EXPECT_FATAL(runStream(), "This file is too small to be a valid glulx gamefile");
+}
+
+TEST_F(Loader, BlorbTakesOnlyTheExecutableChunk) {
+    std::vector<uint8_t> image = storyImage();
+    stream.bytes = blorbFile(image);
+    stream.bytes.push_back(0x99);  // a following chunk is not part of the image
+    stream.chunk = 50;
+    gExecChunk = {3, {}, uint32_t(image.size()), blorbId('G', 'L', 'U', 'L')};
+    gExecChunk.data.startpos = 64;
+    runStream();
+    EXPECT_EQ(gImageSeen, expectedMemory(image));
+}
+
+TEST_F(Loader, BlorbFailuresEndWithTheirMessages) {
+    stream.bytes = blorbFile(storyImage());
+    struct Case {
+        uint32_t code;
+        const char *message;
+    };
+    const Case parseCases[] = {
+        {1, "Can't read the Blorb file because something is compiled wrong in the Blorb library."},
+        {2, "Can't read the Blorb file because there isn't enough memory available."},
+        {3, "Can't read data from the Blorb file."},
+        {4, "Can't read the Blorb file because an unknown error occurred."},
+        {5, "Can't read the Blorb file because it seems to be corrupted."},
+        {6, "Can't read the Blorb file because an unknown error occurred."},
+        {77, "Can't read the Blorb file because an unknown error occurred."},
+    };
+    for (const Case &c : parseCases) {
+        gBlorbCode = c.code;
+        EXPECT_FATAL(runStream(), c.message) << c.code;
+    }
+    gBlorbCode = 0;
+    gBlorbHasMap = false;
+    EXPECT_FATAL(runStream(), "Can't find the Blorb file's resource map.");
+    gBlorbHasMap = true;
+    gExecLookup = 6;
+    EXPECT_FATAL(runStream(), "This Blorb file does not contain an executable Glulx chunk.");
+    gExecLookup = 0;
+    gExecChunk = {0, {}, 0x200, blorbId('Z', 'C', 'O', 'D')};
+    EXPECT_FATAL(runStream(), "This Blorb file contains an executable chunk, but it is not a Glulx file.");
+}
+
+TEST_F(Loader, EmptyExecutableChunkReachesTheHeaderCheck) {
+    stream.bytes = blorbFile(storyImage());
+    gExecChunk = {0, {}, 0, blorbId('G', 'L', 'U', 'L')};
+    gExecChunk.data.startpos = 64;
+    EXPECT_FATAL(runStream(), "This file is too small to be a valid glulx gamefile");
+}
+
+TEST_F(Loader, RunsFromABuffer) {
+    std::vector<uint8_t> image = storyImage();
+    runGameFromBuffer(image.data(), uint32_t(image.size()), 1000, 2000);
+    EXPECT_EQ(gImageSeen, expectedMemory(image));
+    EXPECT_EQ(gCalls[1], "initUndoStore 2000");
+
+    std::vector<uint8_t> file = blorbFile(image);
+    gExecChunk = {1, {}, uint32_t(image.size()), blorbId('G', 'L', 'U', 'L')};
+    gExecChunk.data.startpos = 64;
+    gCalls.clear();
+    runGameFromBuffer(file.data(), uint32_t(file.size()), 1000, 2000);
+    EXPECT_EQ(gCalls.front(), "open_memory mode 2");
+    EXPECT_EQ(gImageSeen, expectedMemory(image));
+
+    gExecChunk.length = uint32_t(image.size()) + 1;  // reaches past the buffer
+    EXPECT_FATAL(runGameFromBuffer(file.data(), uint32_t(file.size()), 1000, 2000),
+                 "failed to read entire game file");
+}
+
+TEST(GameName, FromPath) {
+    const std::string longName(300, 'x');
+    struct Case {
+        const char *path;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"C:\\GAMES\\RUN.EXE", "RUN"},
+        {"a.b.c", "a.b"},
+        {"noext", "noext"},
+        {"C:", ""},
+        {"/usr/bin/vell-classic", "vell-classic"},
+        {"./dir.d/prog", "prog"},
+        {"", ""},
+        {nullptr, ""},
+        {"x", "x"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(gameNameFromPath(c.path), c.name) << (c.path ? c.path : "null");
+    EXPECT_EQ(std::string(gameNameFromPath(longName.c_str())), std::string(255, 'x'));
+    const std::string longWithExt = "/p/" + std::string(254, 'y') + ".ext";
+    EXPECT_EQ(std::string(gameNameFromPath(longWithExt.c_str())), std::string(254, 'y'));
+}
+
+TEST(ArgumentTable, OneEntryTakingTheStoryFile) {
+    EXPECT_STREQ(gameArgumentTable[0].name, "");
+    EXPECT_EQ(gameArgumentTable[0].kind, 1);
+    EXPECT_STREQ(gameArgumentTable[0].description, "filename: The game file to load.");
+    EXPECT_EQ(gameArgumentTable[1].name, nullptr);
+    EXPECT_EQ(gameArgumentTable[1].kind, 0);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "tests/vm/vmcore_harness.h"
+
+#include <gtest/gtest.h>
+
+#include "glk/core/glk.h"
+#include "vm/code_cache.h"
+#include "vm/interpreter.h"
+#include "vm/loader.h"
+#include "vm/memory.h"
+#include "vm/operations.h"
+
+namespace {
+std::vector<uint8_t> sImage;
+
+void loadStory(const std::vector<uint8_t> &image) {
+    releaseStory();
+    sImage = image;
+    loadGameMemory(sImage.data(), uint32_t(sImage.size()));
+}
+}  // namespace
+
+void releaseStory() {
+    if (gGameImage) releaseGameMemory();
+}
+
+void runStory(const std::vector<uint8_t> &image, uint32_t cacheBytes, int peephole) {
+    loadStory(image);
+    gPeephole = peephole;
+    gDebug = 0;
+    gCacheRAM = 0;
+    executeProgram(cacheBytes);
+}
+
+std::vector<uint32_t> runAndRead(const ImageBuilder &builder, const std::vector<std::string> &labels,
+                                 uint32_t cacheBytes, int peephole) {
+    runStory(builder.finish(), cacheBytes, peephole);
+    std::vector<uint32_t> words;
+    for (const std::string &label : labels) words.push_back(memRead32(builder.address(label)));
+    return words;
+}
+
+std::vector<std::string> decodeCode(const uint32_t *from, const uint32_t *to) {
+    std::vector<std::string> code;
+    while (from < to) {
+        const int index = operationIndexOfWord(*from++);
+        if (index < 0) {
+            code.push_back("?");
+            continue;
+        }
+        std::string line = gOpNames[index];
+        const bool relative = index >= int(OP_jump_by) && index <= int(OP_jleu_by);
+        for (uint32_t k = operandWordCount(uint32_t(index)); k > 0 && from < to; --k) {
+            const uint32_t w = *from++;
+            line += " " + (relative ? std::to_string(int32_t(w)) : std::to_string(w));
+        }
+        code.push_back(line);
+    }
+    return code;
+}
+
+CompiledBlock compileAt(const std::vector<uint8_t> &image, uint32_t address, CompileOptions options) {
+    loadStory(image);
+    gPeephole = options.peephole;
+    gDebug = options.debug;
+    gCacheRAM = options.cacheRam;
+    publishOperationTable();
+    openCodeCache(options.cacheBytes);
+    const uint32_t *code = compileBlock(address);
+    CompiledBlock block;
+    block.entryCount = blockEntryCount(gBlockHeader);
+    block.sizeWords = blockSize(gBlockHeader);
+    block.vmLength = blockVmLength(gBlockHeader);
+    const uint32_t *nodes = gBlockHeader + block.sizeWords - 3 * block.entryCount;
+    block.code = decodeCode(code, nodes);
+    for (const uint32_t *node = nodes; node < gBlockHeader + block.sizeWords; node += 3)
+        block.entryAddresses.push_back(node[0]);
+    closeCodeCache();
+    gCacheRAM = 0;
+    gDebug = 0;
+    gPeephole = 1;
+    return block;
+}

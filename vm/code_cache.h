@@ -1,0 +1,81 @@
+// The code cache: compiled blocks of threaded code, the hash of their entry
+// points, and the primitives the instruction compiler emits with.
+//
+// Layout (32-bit words): entry hash heads, then the code area growing up,
+// then free space, then the patch table growing down from the end while a
+// block is compiled.  Hash heads and chain links are word indexes into the
+// cache (0 = none), so blocks move as a whole without fix-ups.
+//
+// Block: a 3-word header {entry count | size << 16, VM length, run counter},
+// the threaded code, then one 3-word entry node per entry point
+// {VM address, code offset | header offset << 16 (signed 16-bit each, from
+// the node, in words), next node}.  The node of the block's first
+// instruction is the last one.
+#pragma once
+
+#include <cstdint>
+
+extern uint32_t *gBlockHeader;  // block being compiled or executed
+extern int gCacheRAM;           // give code in RAM entry points too
+
+// Smallest cache openCodeCache accepts; a smaller request is raised to it so
+// a block of the largest single instruction always fits after a reclaim.
+constexpr uint32_t kMinCodeCacheBytes = 4096;
+// Longest block in words, entry nodes in reserve included.
+constexpr uint32_t kMaxBlockWords = 32000;
+
+// Entry hash size for a cache of `words` words.
+uint32_t entryHashSize(uint32_t words);
+
+void openCodeCache(uint32_t bytes);
+void closeCodeCache();
+// Compiles a block starting at VM address `start`; returns its first code
+// word and sets gBlockHeader to it.
+const uint32_t *compileBlock(uint32_t start);
+void pruneCodeRange(uint32_t start, uint32_t length);
+void reclaimCodeCache();
+void flushCodeCache();
+
+// Block header fields.
+inline uint32_t blockEntryCount(const uint32_t *h) { return h[0] & 0xFFFF; }
+inline uint32_t blockSize(const uint32_t *h) { return h[0] >> 16; }
+inline uint32_t &blockVmLength(uint32_t *h) { return h[1]; }
+inline uint32_t &blockRunCounter(uint32_t *h) { return h[2]; }
+
+// Entry-hash lookup: the node for VM address a, or null.
+struct CodeCacheState {
+    uint32_t *base;     // cache words; base[0..hashSize-1] are the chain heads
+    uint32_t words;     // cache size in words
+    uint32_t hashSize;  // H, a power of two
+};
+extern CodeCacheState gCodeCache;
+
+inline uint32_t *lookupEntryNode(uint32_t a) {
+    uint32_t *base = gCodeCache.base;
+    for (uint32_t i = base[a & (gCodeCache.hashSize - 1)]; i != 0; i = base[i + 2])
+        if (base[i] == a) return base + i;
+    return nullptr;
+}
+inline int32_t entryCodeOffset(const uint32_t *node) { return int16_t(uint16_t(node[1])); }
+inline int32_t entryHeaderOffset(const uint32_t *node) { return int16_t(uint16_t(node[1] >> 16)); }
+
+// Cache inspection for tests and the benchmark.
+uint32_t *codeAreaStart();
+uint32_t *codeAreaTop();
+
+// Emitting primitives (while a block is being compiled).
+void ensureCodeSpace();
+void emitWord(uint32_t word);
+void emitOperation(uint32_t index);
+void emitBranch(uint32_t index, uint32_t target);
+uint32_t popWord();
+uint32_t *codeWordAt(uint32_t n);
+void markEntryPoint();
+[[noreturn]] void abortBadOpcode();
+// Assertion failure naming a source unit and line; ends the process.
+[[noreturn]] void compilerAssertFailed(const char *expression, const char *unit, int line);
+
+// Instruction compiler and peephole.
+void compileInstruction(uint32_t &pc, int &done);
+void resetPeephole();
+void emitWithPeephole(uint32_t index);

@@ -1,0 +1,18 @@
+// The threaded-code interpreter: registers that other parts of the VM read.
+#pragma once
+
+#include <cstdint>
+
+// Runs the loaded story until it quits or its outermost function returns.
+void executeProgram(uint32_t cacheSize);
+
+// Interpreter registers that string output, save and undo share.
+extern uint32_t gStringTable;     // active string decoding table
+extern uint32_t gIosysMode;       // output system: 0 null, 1 filter, 2 Glk
+extern uint32_t gIosysRock;
+extern uint32_t gProtectStart;    // protected range kept by restart, restore, undo
+extern uint32_t gProtectLength;
+extern uint32_t *gArguments;      // call and glk arguments
+
+// Threaded operations executed so far in this process (for measurement).
+extern uint64_t gOperationCount;

@@ -1,0 +1,358 @@
+// The instruction compiler: decodes one Glulx instruction and emits its
+// threaded code (loads into L1-L7, the operation, stores from S1 and S2),
+// folding loads from the read-only image into constants.
+#include "vm/code_cache.h"
+#include "vm/loader.h"
+#include "vm/memory.h"
+#include "vm/operations.h"
+
+#define OPERANDS_ASSERT(cond, text, line) \
+    do { if (!(cond)) compilerAssertFailed(text, "operands", line); } while (0)
+
+namespace {
+
+constexpr uint8_t kDataBytes[16] = {0, 1, 2, 4, 0, 1, 2, 4, 0, 1, 2, 4, 0, 1, 2, 4};
+
+// Reads n bytes of operand data as an unsigned value and advances pc.
+uint32_t readData(uint32_t &pc, uint32_t n) {
+    uint32_t v = 0;
+    if (n == 1) v = memRead8(pc);
+    else if (n == 2) v = memRead16(pc);
+    else if (n == 4) v = memRead32(pc);
+    pc += n;
+    return v;
+}
+
+void readModeNibbles(uint32_t &pc, uint32_t n, uint8_t *modes) {
+    for (uint32_t i = 0; i < n; i += 2) {
+        const uint32_t byte = memRead8(pc++);
+        modes[i] = byte & 0xF;
+        if (i + 1 < n) modes[i + 1] = uint8_t(byte >> 4);
+    }
+}
+
+// Loads one input operand into register L(reg+1).  When `constant` is given
+// and the operand is a constant, returns 1 with its value and emits nothing.
+int emitLoadOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width,
+                    uint32_t *constant) {
+    uint32_t value = 0;
+    switch (mode) {
+    case 0:
+        break;
+    case 1:
+        value = uint32_t(int32_t(int8_t(readData(pc, 1))));
+        break;
+    case 2:
+        value = uint32_t(int32_t(int16_t(readData(pc, 2))));
+        break;
+    case 3:
+        value = readData(pc, 4);
+        break;
+    case 5: case 6: case 7: case 13: case 14: case 15: {
+        uint32_t a = readData(pc, kDataBytes[mode]);
+        if (mode >= 13) a += gRamStart;
+        // Only an operand that lies wholly in the image can never change.
+        if (uint64_t(a) + width > gRamStart) {
+            if (width == 4) {
+                emitWithPeephole(kLoadAddrBase + reg);
+            } else if (width == 2) {
+                OPERANDS_ASSERT(reg == 0, "reg == reg_L1", 121);
+                emitWithPeephole(OP_L1_addr16);
+            } else {
+                OPERANDS_ASSERT(reg == 0, "reg == reg_L1", 116);
+                emitWithPeephole(OP_L1_addr8);
+            }
+            emitWord(a);
+            return 0;
+        }
+        value = width == 4 ? memRead32(a) : width == 2 ? memRead16(a) : memRead8(a);
+        break;
+    }
+    case 8:
+        emitWithPeephole(kLoadStackBase + reg);
+        return 0;
+    case 9: case 10: case 11:
+        emitWithPeephole(kLoadLocalBase + reg);
+        emitWord(readData(pc, kDataBytes[mode]) / 4);
+        return 0;
+    default:  // 4 and 12
+        abortBadOpcode();
+    }
+    if (constant) {
+        *constant = value;
+        return 1;
+    }
+    emitWithPeephole(kLoadConstBase + reg);
+    emitWord(value);
+    return 0;
+}
+
+// Stores S1 (reg 0) or S2 (reg 1) by a store mode.
+void emitStoreOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width) {
+    switch (mode) {
+    case 8:
+        emitWithPeephole(OP_S1_stack + reg);
+        return;
+    case 9: case 10: case 11:
+        emitWithPeephole(OP_S1_local + reg);
+        emitWord(readData(pc, kDataBytes[mode]) / 4);
+        return;
+    case 5: case 6: case 7: case 13: case 14: case 15: {
+        uint32_t a = readData(pc, kDataBytes[mode]);
+        if (mode >= 13) a += gRamStart;
+        if (width == 4) {
+            emitWithPeephole(OP_S1_addr + reg);
+        } else {
+            OPERANDS_ASSERT(reg == 0, "reg == reg_S1", 211);
+            emitWithPeephole(width == 2 ? OP_S1_addr16 : OP_S1_addr8);
+        }
+        emitWord(a);
+        return;
+    }
+    default:  // discarded; constant modes only skip their data
+        pc += kDataBytes[mode];
+        return;
+    }
+}
+
+// Emits the stub of a call, catch, save or undo by its destination mode,
+// followed by the resume PC; the next instruction becomes an entry point.
+void emitResultStub(uint32_t &pc, uint32_t mode, uint32_t family) {
+    switch (mode) {
+    case 5: case 6: case 7: case 13: case 14: case 15: {
+        uint32_t a = readData(pc, kDataBytes[mode]);
+        if (mode >= 13) a += gRamStart;
+        emitWithPeephole(family + 1);
+        emitWord(a);
+        break;
+    }
+    case 8:
+        emitWithPeephole(family + 3);
+        break;
+    case 9: case 10: case 11:
+        emitWithPeephole(family + 2);
+        emitWord(readData(pc, kDataBytes[mode]));
+        break;
+    default:
+        pc += kDataBytes[mode];
+        emitWithPeephole(family);
+        break;
+    }
+    emitWord(pc);
+    markEntryPoint();
+}
+
+// A branch operand whose offset would occupy register L(reg+1).
+void compileBranchOperand(uint32_t &pc, uint32_t base, uint32_t reg, uint32_t mode) {
+    uint32_t offset;
+    if (emitLoadOperand(pc, reg, mode, 4, &offset)) {
+        if (offset == 0) {
+            emitWithPeephole(base + 3 * kBranchFormStride);
+        } else if (offset == 1) {
+            emitWithPeephole(base + 4 * kBranchFormStride);
+        } else {
+            emitBranch(base + kBranchFormStride, pc + offset - 2);
+            resetPeephole();
+        }
+        return;
+    }
+    emitWithPeephole(base);
+    emitWord(pc);
+}
+
+enum class Shape { O, L, LL, LLL, LS, LLS, S, SS, J, TB, CB };
+
+constexpr uint32_t kShapeModes[] = {0, 1, 2, 3, 2, 3, 1, 2, 1, 2, 3};
+
+void compileShape(uint32_t &pc, Shape shape, uint32_t op) {
+    uint8_t modes[8];
+    readModeNibbles(pc, kShapeModes[int(shape)], modes);
+    switch (shape) {
+    case Shape::O:
+        emitWithPeephole(op);
+        break;
+    case Shape::L:
+    case Shape::LL:
+    case Shape::LLL:
+        for (uint32_t k = 0; k < kShapeModes[int(shape)]; ++k)
+            emitLoadOperand(pc, k, modes[k], 4, nullptr);
+        emitWithPeephole(op);
+        break;
+    case Shape::LS:
+        emitLoadOperand(pc, 0, modes[0], 4, nullptr);
+        emitWithPeephole(op);
+        emitStoreOperand(pc, 0, modes[1], 4);
+        break;
+    case Shape::LLS:
+        emitLoadOperand(pc, 0, modes[0], 4, nullptr);
+        emitLoadOperand(pc, 1, modes[1], 4, nullptr);
+        emitWithPeephole(op);
+        emitStoreOperand(pc, 0, modes[2], 4);
+        break;
+    case Shape::S:
+        emitWithPeephole(op);
+        emitStoreOperand(pc, 0, modes[0], 4);
+        break;
+    case Shape::SS:
+        emitWithPeephole(op);
+        emitStoreOperand(pc, 0, modes[0], 4);
+        emitStoreOperand(pc, 1, modes[1], 4);
+        break;
+    case Shape::J:
+        compileBranchOperand(pc, op, 0, modes[0]);
+        break;
+    case Shape::TB:
+        emitLoadOperand(pc, 0, modes[0], 4, nullptr);
+        compileBranchOperand(pc, op, 1, modes[1]);
+        break;
+    case Shape::CB:
+        emitLoadOperand(pc, 0, modes[0], 4, nullptr);
+        emitLoadOperand(pc, 1, modes[1], 4, nullptr);
+        compileBranchOperand(pc, op, 2, modes[2]);
+        break;
+    }
+}
+
+// Loads `loads` operands, the operation `op`, then a result stub of `family`
+// by the next mode.
+void compileCallLike(uint32_t &pc, uint32_t loads, uint32_t op, uint32_t family) {
+    uint8_t modes[8];
+    readModeNibbles(pc, loads + 1, modes);
+    for (uint32_t k = 0; k < loads; ++k) emitLoadOperand(pc, k, modes[k], 4, nullptr);
+    if (op != OP_nop) emitWithPeephole(op);
+    emitResultStub(pc, modes[loads], family);
+}
+
+// copy, copys, copyb: one load and one store of the same width.
+void compileCopy(uint32_t &pc, uint32_t width, uint32_t op) {
+    uint8_t modes[2];
+    readModeNibbles(pc, 2, modes);
+    emitLoadOperand(pc, 0, modes[0], width, nullptr);
+    if (op != OP_nop) emitWithPeephole(op);
+    emitStoreOperand(pc, 0, modes[1], width);
+}
+
+// catch: the branch operand is loaded before the stub is pushed (a branch
+// operand popped from the stack must not meet the stub's words), then the
+// stub, then an always-taken run-time branch.
+void compileCatch(uint32_t &pc) {
+    uint8_t modes[2];
+    readModeNibbles(pc, 2, modes);
+    uint32_t storePc = pc;
+    pc += kDataBytes[modes[0]];
+    emitLoadOperand(pc, 0, modes[1], 4, nullptr);
+    const uint32_t next = pc;
+    emitResultStub(storePc, modes[0], OP_catch_stub_discard);
+    *codeWordAt(1) = next;
+    emitWithPeephole(OP_jump_var);
+    emitWord(next);
+}
+
+void compileSearch(uint32_t &pc, uint32_t loads, uint32_t op) {
+    uint8_t modes[8];
+    readModeNibbles(pc, loads + 1, modes);
+    for (uint32_t k = 0; k < loads; ++k) emitLoadOperand(pc, k, modes[k], 4, nullptr);
+    emitWithPeephole(op);
+    emitStoreOperand(pc, 0, modes[loads], 4);
+}
+
+uint32_t readOpcode(uint32_t &pc) {
+    const uint32_t b = memRead8(pc++);
+    if (b < 0x80) return b;
+    if (b < 0xC0) return ((b & 0x7F) << 8) | memRead8(pc++);
+    uint32_t op = (b & 0x3F) << 24;
+    op |= memRead8(pc++) << 16;
+    op |= memRead8(pc++) << 8;
+    op |= memRead8(pc++);
+    return op;
+}
+
+}  // namespace
+
+void compileInstruction(uint32_t &pc, int &done) {
+    const uint32_t address = pc;
+    const uint32_t opcode = readOpcode(pc);
+    if (gDebug) {
+        emitWithPeephole(OP_debug_step);
+        emitWord(address);
+        emitWord(opcode);
+    }
+    using S = Shape;
+    switch (opcode) {
+    case 0x00: compileShape(pc, S::O, OP_nop); break;
+    case 0x10: case 0x11: case 0x12: case 0x13: case 0x14:
+        compileShape(pc, S::LLS, OP_add_discard + (opcode - 0x10)); break;
+    case 0x15: compileShape(pc, S::LS, OP_neg_discard); break;
+    case 0x18: case 0x19: case 0x1A:
+        compileShape(pc, S::LLS, OP_bitand_discard + (opcode - 0x18)); break;
+    case 0x1B: compileShape(pc, S::LS, OP_bitnot_discard); break;
+    case 0x1C: case 0x1D: case 0x1E:
+        compileShape(pc, S::LLS, OP_shiftl_discard + (opcode - 0x1C)); break;
+    case 0x20: compileShape(pc, S::J, OP_jump_var); done = 1; break;
+    case 0x22: case 0x23: compileShape(pc, S::TB, OP_jz_var + (opcode - 0x22)); break;
+    case 0x24: case 0x25: case 0x26: case 0x27: case 0x28:
+    case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D:
+        compileShape(pc, S::CB, OP_jeq_var + (opcode - 0x24)); break;
+    case 0x30: compileCallLike(pc, 2, OP_args_stack, OP_call_stub_discard); break;
+    case 0x31: compileShape(pc, S::L, OP_return); done = 1; break;
+    case 0x32: compileCatch(pc); break;
+    case 0x33: compileShape(pc, S::LL, OP_throw); done = 1; break;
+    case 0x34: {
+        uint8_t modes[2];
+        readModeNibbles(pc, 2, modes);
+        emitLoadOperand(pc, 0, modes[0], 4, nullptr);
+        emitLoadOperand(pc, 1, modes[1], 4, nullptr);
+        emitWithPeephole(OP_args_stack);
+        emitWithPeephole(OP_tailcall);
+        done = 1;
+        break;
+    }
+    case 0x40: compileCopy(pc, 4, OP_nop); break;
+    case 0x41: compileCopy(pc, 2, OP_copys_discard); break;
+    case 0x42: compileCopy(pc, 1, OP_copyb_discard); break;
+    case 0x44: case 0x45: compileShape(pc, S::LS, OP_sexs_discard + (opcode - 0x44)); break;
+    case 0x48: case 0x49: case 0x4A: case 0x4B:
+        compileShape(pc, S::LLS, OP_aload_discard + (opcode - 0x48)); break;
+    case 0x4C: case 0x4D: case 0x4E: case 0x4F:
+        compileShape(pc, S::LLL, OP_astore + (opcode - 0x4C)); break;
+    case 0x50: compileShape(pc, S::S, OP_stkcount); break;
+    case 0x51: compileShape(pc, S::LS, OP_stkpeek); break;
+    case 0x52: compileShape(pc, S::O, OP_stkswap); break;
+    case 0x53: compileShape(pc, S::LL, OP_stkroll); break;
+    case 0x54: compileShape(pc, S::L, OP_stkcopy); break;
+    case 0x70: case 0x71: case 0x72:
+        compileShape(pc, S::L, OP_streamchar + (opcode - 0x70));
+        emitWord(pc);
+        break;
+    case 0x100: compileShape(pc, S::LLS, OP_gestalt); break;
+    case 0x101: compileShape(pc, S::L, OP_debugtrap); break;
+    case 0x102: compileShape(pc, S::S, OP_getmemsize); break;
+    case 0x103: compileShape(pc, S::LS, OP_setmemsize); break;
+    case 0x104: compileShape(pc, S::L, OP_jumpabs); done = 1; break;
+    case 0x110: compileShape(pc, S::LS, OP_random); break;
+    case 0x111: compileShape(pc, S::L, OP_setrandom); break;
+    case 0x120: compileShape(pc, S::O, OP_quit); done = 1; break;
+    case 0x121: compileShape(pc, S::S, OP_verify); break;
+    case 0x122: compileShape(pc, S::O, OP_restart); done = 1; break;
+    case 0x123: compileCallLike(pc, 1, OP_nop, OP_save_stub_discard); break;
+    case 0x124: compileShape(pc, S::LS, OP_restore); break;
+    case 0x125: compileCallLike(pc, 0, OP_nop, OP_undo_stub_discard); break;
+    case 0x126: compileShape(pc, S::S, OP_restoreundo); break;
+    case 0x127: compileShape(pc, S::LL, OP_protect); break;
+    case 0x130: compileShape(pc, S::LLS, OP_glk); break;
+    case 0x140: compileShape(pc, S::S, OP_getstringtbl); break;
+    case 0x141: compileShape(pc, S::L, OP_setstringtbl); break;
+    case 0x148: compileShape(pc, S::SS, OP_getiosys); break;
+    case 0x149: compileShape(pc, S::LL, OP_setiosys); break;
+    case 0x150: compileSearch(pc, 7, OP_linearsearch); break;
+    case 0x151: compileSearch(pc, 7, OP_binarysearch); break;
+    case 0x152: compileSearch(pc, 6, OP_linkedsearch); break;
+    case 0x160: compileCallLike(pc, 1, OP_args_0, OP_call_stub_discard); break;
+    case 0x161: compileCallLike(pc, 2, OP_args_1, OP_call_stub_discard); break;
+    case 0x162: compileCallLike(pc, 3, OP_args_2, OP_call_stub_discard); break;
+    case 0x163: compileCallLike(pc, 4, OP_args_3, OP_call_stub_discard); break;
+    case 0x7940: compileShape(pc, S::L, OP_vell_setcacheram); break;
+    case 0x7941: compileShape(pc, S::LL, OP_vell_prunecache); break;
+    default: abortBadOpcode();
+    }
+}

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "glk/core/screen_driver.h"
+#include "glk/core/seams.h"
 
 namespace {
 const char library_version[] = "0.19.1";

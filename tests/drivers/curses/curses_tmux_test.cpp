@@ -97,7 +97,11 @@ TEST_F(CursesDriverInTmux, DrawsTheSceneInColourWithOneCellPerGlyph) {
     EXPECT_EQ(rows[6], std::string(75, ' ') + "01234");
     EXPECT_EQ(rows[7], "56789");
     EXPECT_EQ(rows[8], "size 80x25");
-    EXPECT_EQ(rows[24], std::string(78, ' ') + "xy");
+    // Past the screen's edge nothing is drawn and nothing scrolls; the
+    // newline at the bottom-right cleared that cell.
+    EXPECT_EQ(rows[24], std::string(78, ' ') + "x");
+    for (int r = 15; r < 21; r++) EXPECT_EQ(rows[size_t(r)], std::string(80, 'p')) << r;
+    EXPECT_EQ(rows[21], std::string(32, 'p'));
 
     // Bright colours as the terminal's colours 8-15, never as bold.
     EXPECT_EQ(look_of(pane, 0, "vell"), "fg 97 bg 44");
@@ -211,4 +215,16 @@ TEST_F(CursesDriverInTmux, EndOfInputRestoresTheTerminalBeforeTheMessage) {
     EXPECT_NE(message, rows.end()) << joined(rows);
     EXPECT_LT(kept, message);
     expect_terminal_restored();
+}
+
+TEST_F(CursesDriverInTmux, WaitsForInputWithATimeLimitWithoutTakingIt) {
+    run_demo();
+    pane.keys("w");
+    ASSERT_TRUE(pane.wait_for_row(12, "wait result 0")) << pane.row(12);
+    pane.keys("W");
+    ASSERT_TRUE(pane.wait_for_row(12, "key 87"));
+    pane.keys("k");
+    ASSERT_TRUE(pane.wait_for_row(12, "key 107")) << pane.row(12);
+    std::string history = pane.row(13);
+    EXPECT_EQ(history.substr(history.find("keys:")), "keys: 119 87 107");
 }

@@ -2,6 +2,7 @@
 // draws a known scene, then reads keys and reports each one on the screen.
 //   q  ends the display normally      c  writes a screen capture
 //   m  shows the mouse pointer        s  suspends and resumes the display
+//   w  waits 200 ms for input          W  waits up to 10 s for input
 // The first argument, when given, names a file that receives the pid.
 #include <chrono>
 #include <cstdio>
@@ -45,6 +46,11 @@ void draw_scene() {
     screen_put_string("0123456789");         // wraps to the next row
     screen_move(24, 78);
     screen_put_string("xyz");                // z is dropped at the bottom-right
+    screen_move(99, 99);                     // refused: the position stays
+    screen_put_string("\n\n!");              // clears to the edge, then nothing
+    screen_move(15, 0);
+    std::string long_text(600, 'p');
+    screen_printf("%s", long_text.c_str());  // cut at 512 characters
     screen_move(8, 0);
     screen_printf("size %dx%d", screen_columns(), screen_rows());
 }
@@ -126,6 +132,11 @@ int main(int argc, char **argv) {
         if (key == 'm') {
             mouse_pointer_show();
             report("pointer shown");
+        }
+        if (key == 'w' || key == 'W') {
+            // Sleeps for input without taking it.
+            int32_t result = key_wait(key == 'w' ? 200 : 10000);
+            report("wait result " + std::to_string(result));
         }
         if (key == 's') {
             screen_suspend();

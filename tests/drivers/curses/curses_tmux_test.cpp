@@ -152,6 +152,11 @@ TEST_F(CursesDriverInTmux, ReportsAClickOnlyForPressAndReleaseOnOneCell) {
     EXPECT_EQ(report_for("x"), "key 120");
     std::string history = pane.row(13);
     EXPECT_EQ(history.substr(history.find("keys:")), "keys: 109 click 120");
+    // A click and a key that arrive together: the click first, then the key.
+    pane.bytes({0x1b, '[', 'M', 32 + 0, 32 + 1, 32 + 1, 0x1b, '[', 'M', 32 + 3, 32 + 1, 32 + 1, 'y'});
+    ASSERT_TRUE(pane.wait_for_row(12, "key 121")) << pane.row(12);
+    history = pane.row(13);
+    EXPECT_EQ(history.substr(history.find("keys:")), "keys: 109 click 120 click 121");
 }
 
 TEST_F(CursesDriverInTmux, WritesACaptureFile) {
@@ -174,16 +179,20 @@ TEST_F(CursesDriverInTmux, RestoresTheTerminalAtTheEndAndPrintsKeptOutput) {
     expect_terminal_restored();
 }
 
-TEST_F(CursesDriverInTmux, RestoresTheTerminalAfterSigterm) {
-    run_demo();
-    std::ifstream in(pane.directory / "demo.pid");
-    pid_t pid = 0;
-    in >> pid;
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
-    ASSERT_TRUE(pane.wait_for_text("exit=143")) << joined(pane.rows());
-    EXPECT_TRUE(pane.wait_for_text("text written while the display was active"));
-    expect_terminal_restored();
+TEST_F(CursesDriverInTmux, RestoresTheTerminalAfterSigtermAndSighup) {
+    for (int signal_number : {SIGTERM, SIGHUP}) {
+        run_demo();
+        std::ifstream in(pane.directory / "demo.pid");
+        pid_t pid = 0;
+        in >> pid;
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, signal_number), 0);
+        std::string status = "exit=" + std::to_string(128 + signal_number);
+        ASSERT_TRUE(pane.wait_for_text(status)) << joined(pane.rows());
+        EXPECT_TRUE(pane.wait_for_text("text written while the display was active"));
+        expect_terminal_restored();
+        pane.type_line("clear");
+    }
 }
 
 TEST_F(CursesDriverInTmux, SuspendHandsTheTerminalBackAndResumeTakesItAgain) {

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <string>
+#include <cstring>
 
 #include "glk/core/event_seams.h"
 #include "glk/core/settings.h"
@@ -76,29 +76,36 @@ const config_phrase sPhrases[] = {
     {"DVORAK", "OFF", phrase_kind::constant, &S::dvorak, 0},
 };
 
+// The file's text.  Plain buffers keep this unit free of library template
+// code that other programs' links could pick up from it.
+struct scan_text {
+    const char *data;
+    size_t size;
+};
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 // Length of `word` at `at`, matched without regard to case; 0 if absent.
-size_t match_word(const std::string &text, size_t at, const char *word) {
+size_t match_word(const scan_text &text, size_t at, const char *word) {
     size_t i = 0;
     for (; word[i]; i++)
-        if (at + i >= text.size() || ascii_upper(text[at + i]) != word[i]) return 0;
+        if (at + i >= text.size || ascii_upper(text.data[at + i]) != word[i]) return 0;
     return i;
 }
 
-size_t count_while(const std::string &text, size_t at, bool (*test)(char)) {
+size_t count_while(const scan_text &text, size_t at, bool (*test)(char)) {
     size_t end = at;
-    while (end < text.size() && test(text[end])) end++;
+    while (end < text.size && test(text.data[end])) end++;
     return end - at;
 }
 
 // The decimal value of a run of digits, saturating at the 32-bit maximum.
-uint32_t digits_value(const std::string &text, size_t at, size_t count) {
+uint32_t digits_value(const scan_text &text, size_t at, size_t count) {
     uint64_t value = 0;
     for (size_t i = 0; i < count; i++) {
-        value = value * 10 + uint64_t(text[at + i] - '0');
+        value = value * 10 + uint64_t(text.data[at + i] - '0');
         if (value > UINT32_MAX) return UINT32_MAX;
     }
     return uint32_t(value);
@@ -112,7 +119,7 @@ struct phrase_match {
 };
 
 // Keyword, blanks, then a number or the second word.
-phrase_match match_phrase(const std::string &text, size_t at, const config_phrase &phrase) {
+phrase_match match_phrase(const scan_text &text, size_t at, const config_phrase &phrase) {
     phrase_match m;
     size_t keyword = match_word(text, at, phrase.keyword);
     if (keyword == 0) return m;
@@ -128,7 +135,7 @@ phrase_match match_phrase(const std::string &text, size_t at, const config_phras
     return m;
 }
 
-void apply_phrase(const std::string &text, const config_phrase &phrase, const phrase_match &m) {
+void apply_phrase(const scan_text &text, const config_phrase &phrase, const phrase_match &m) {
     switch (phrase.kind) {
     case phrase_kind::constant: library_settings.*phrase.setting = phrase.value; break;
     case phrase_kind::number:
@@ -148,7 +155,7 @@ struct bindkey_match {
     size_t command_at = 0;
 };
 
-bindkey_match match_bindkey(const std::string &text, size_t at) {
+bindkey_match match_bindkey(const scan_text &text, size_t at) {
     bindkey_match m;
     size_t keyword = match_word(text, at, "BINDKEY");
     if (keyword == 0) return m;
@@ -160,8 +167,8 @@ bindkey_match match_bindkey(const std::string &text, size_t at) {
     size_t gap = count_while(text, key_at + digits, is_blank);
     if (gap == 0) return m;
     size_t command_at = key_at + digits + gap;
-    size_t end = text.find('\n', command_at);
-    if (end == std::string::npos) end = text.size();
+    size_t end = command_at;
+    while (end < text.size && text.data[end] != '\n') end++;
     m.length = end - at;
     m.key_at = key_at;
     m.key_length = digits;
@@ -169,18 +176,23 @@ bindkey_match match_bindkey(const std::string &text, size_t at) {
     return m;
 }
 
-void apply_bindkey(const std::string &text, size_t at, const bindkey_match &m) {
-    std::string command = text.substr(m.command_at, at + m.length - m.command_at);
+void apply_bindkey(const scan_text &text, size_t at, const bindkey_match &m) {
+    size_t length = at + m.length - m.command_at;
+    char *command = static_cast<char *>(std::malloc(length + 1));
+    if (!command) return;
+    std::memcpy(command, text.data + m.command_at, length);
+    command[length] = '\0';
     library_key_code key = signed_value(digits_value(text, m.key_at, m.key_length));
-    bool named = command.find('\0') == std::string::npos;
-    if (!named || binding_add(command.c_str(), key) == 0)
-        std::printf("Error: command not matched %s\n", command.c_str());
+    bool named = std::strlen(command) == length;
+    if (!named || binding_add(command, key) == 0)
+        std::printf("Error: command not matched %s\n", command);
+    std::free(command);
 }
 
 bool is_blank_or_newline(char c) { return is_blank(c) || c == '\n'; }
 
 // Applies the longest rule at `at`; answers the length it took.
-size_t scan_one(const std::string &text, size_t at) {
+size_t scan_one(const scan_text &text, size_t at) {
     const config_phrase *best = nullptr;
     phrase_match best_match;
     for (const config_phrase &phrase : sPhrases) {
@@ -201,22 +213,53 @@ size_t scan_one(const std::string &text, size_t at) {
         return best_match.length;
     }
     if (blanks > 0) return blanks;
-    std::putchar((unsigned char)text[at]);
+    std::putchar((unsigned char)text.data[at]);
     return 1;
 }
 
-// A CR that ends a line is part of the line end.
-std::string without_carriage_returns(const std::string &text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); i++)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-    return out;
+// A CR that ends a line is part of the line end: dropped in place.
+size_t drop_carriage_returns(char *data, size_t size) {
+    size_t kept = 0;
+    for (size_t i = 0; i < size; i++)
+        if (!(data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')) data[kept++] = data[i];
+    return kept;
+}
+
+void scan_buffer(char *data, size_t size) {
+    scan_text text{data, drop_carriage_returns(data, size)};
+    for (size_t at = 0; at < text.size;) at += scan_one(text, at);
+}
+
+// The whole file in one buffer (null when out of memory), or a read error.
+char *read_whole_file(std::FILE *file, size_t *size, bool *failed) {
+    size_t capacity = 4096, used = 0;
+    char *data = static_cast<char *>(std::malloc(capacity));
+    *failed = false;
+    while (data) {
+        if (used == capacity) {
+            char *grown = capacity <= SIZE_MAX / 2
+                              ? static_cast<char *>(std::realloc(data, capacity * 2))
+                              : nullptr;
+            if (!grown) {
+                std::free(data);
+                data = nullptr;
+                break;
+            }
+            data = grown;
+            capacity *= 2;
+        }
+        size_t n = std::fread(data + used, 1, capacity - used, file);
+        used += n;
+        if (n == 0) break;
+    }
+    if (std::ferror(file)) *failed = true;
+    *size = used;
+    return data;
 }
 
 // Opens a settings file for reading; a directory counts as no file.
-std::FILE *open_settings(const std::string &name) {
-    std::FILE *file = std::fopen(name.c_str(), "r");
+std::FILE *open_settings(const char *name) {
+    std::FILE *file = std::fopen(name, "r");
     if (!file) return nullptr;
     struct stat info;
     if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -228,33 +271,44 @@ std::FILE *open_settings(const std::string &name) {
 
 }  // namespace
 
-void config_scan_text(const std::string &raw) {
-    std::string text = without_carriage_returns(raw);
-    for (size_t at = 0; at < text.size();) at += scan_one(text, at);
+void config_scan_text(const char *text, size_t size) {
+    char *copy = static_cast<char *>(std::malloc(size ? size : 1));
+    if (!copy) return;
+    std::memcpy(copy, text, size);
+    scan_buffer(copy, size);
+    std::free(copy);
 }
 
 int32_t config_scan(std::FILE *file) {
-    std::string text;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-    if (std::ferror(file)) {
+    size_t size = 0;
+    bool failed = false;
+    char *data = read_whole_file(file, &size, &failed);
+    if (failed) {
         std::fflush(stdout);
         std::fputs("vell: the settings file could not be read\n", stderr);
         std::exit(2);
     }
-    config_scan_text(text);
+    if (data) scan_buffer(data, size);
+    std::free(data);
     return 0;
 }
 
 void config_read_file() {
     const char *configured = std::getenv("GLKCFG");
-    std::string name = configured ? configured : "glk.cfg";
+    const char *name = configured ? configured : "glk.cfg";
     std::FILE *file = open_settings(name);
     if (!file) {
         const char *directory = std::getenv("GLKDIR");
         if (!directory) return;
-        file = open_settings(std::string(directory) + name);
+        // GLKDIR and the name run together, however long (a path too long
+        // to open is simply not found).
+        size_t directory_length = std::strlen(directory), name_length = std::strlen(name);
+        char *joined = static_cast<char *>(std::malloc(directory_length + name_length + 1));
+        if (!joined) return;
+        std::memcpy(joined, directory, directory_length);
+        std::memcpy(joined + directory_length, name, name_length + 1);
+        file = open_settings(joined);
+        std::free(joined);
         if (!file) return;
     }
     config_scan(file);

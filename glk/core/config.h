@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
-#include <string>
 
 // Finds the file (GLKCFG, else "glk.cfg"; then the same name after GLKDIR)
 // and scans it.  No file: nothing happens.
@@ -15,5 +15,5 @@ void config_read_file();
 int32_t config_scan(std::FILE *file);
 // Scans text already read: echoed characters and binding errors go to the
 // standard output.
-void config_scan_text(const std::string &text);
+void config_scan_text(const char *text, size_t size);
 int32_t config_supported();

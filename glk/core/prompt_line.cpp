@@ -1,8 +1,7 @@
 // The line prompt: a question on the message line and a one-line editor for
 // the answer, with the file selector behind up-arrow.
+#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "glk/core/event.h"
 #include "glk/core/event_seams.h"
@@ -43,32 +42,44 @@ static void editor_insert(prompt_editor *editor, char ch) {
     prompt_line_draw(editor);
 }
 
-// "*" and the text from its first ".", or "*.*".
-static std::string selector_pattern(const prompt_editor *editor) {
+// "*" and the text from its first ".", or "*.*"; as long as it needs to be.
+// Plain buffers keep this unit free of library template code that other
+// programs' links could pick up from it.
+static char *selector_pattern(const prompt_editor *editor) {
     const char *dot =
         static_cast<const char *>(std::memchr(editor->text, '.', size_t(editor->length)));
-    if (!dot) return "*.*";
-    return "*" + std::string(dot, size_t(editor->text + editor->length - dot));
+    size_t tail = dot ? size_t(editor->text + editor->length - dot) : 2;
+    char *pattern = static_cast<char *>(std::malloc(tail + 2));
+    if (!pattern) return nullptr;
+    pattern[0] = '*';
+    std::memcpy(pattern + 1, dot ? dot : ".*", tail);
+    pattern[tail + 1] = '\0';
+    return pattern;
 }
 
 // The file selector replaces the answer with the chosen path; cancelling it,
 // or a path longer than the answer may be, cancels the prompt.
 static void editor_select_file(prompt_editor *editor) {
-    std::string pattern = selector_pattern(editor);
-    std::vector<char> name(file_select_name_size, '\0');
-    size_t typed = size_t(editor->length) < name.size() - 1 ? size_t(editor->length) : name.size() - 1;
-    std::memcpy(name.data(), editor->text, typed);
-    int32_t chosen = file_select(".", name.data(), pattern.c_str(), 0);
-    name.back() = '\0';
-    size_t length = std::strlen(name.data());
-    if (!chosen || length > size_t(editor->capacity)) {
-        editor_finish(editor, 0);
-        return;
+    char *pattern = selector_pattern(editor);
+    char *name = static_cast<char *>(std::calloc(file_select_name_size, 1));
+    int32_t chosen = 0;
+    if (pattern && name) {
+        size_t typed = size_t(editor->length) < size_t(file_select_name_size) - 1
+                           ? size_t(editor->length)
+                           : size_t(file_select_name_size) - 1;
+        std::memcpy(name, editor->text, typed);
+        chosen = file_select(".", name, pattern, 0);
+        name[file_select_name_size - 1] = '\0';
     }
-    std::memcpy(editor->text, name.data(), length);
-    editor->length = int32_t(length);
-    editor->cursor = editor->length;
-    editor_finish(editor, 1);
+    size_t length = name ? std::strlen(name) : 0;
+    if (chosen && length <= size_t(editor->capacity)) {
+        std::memcpy(editor->text, name, length);
+        editor->length = int32_t(length);
+        editor->cursor = editor->length;
+    }
+    editor_finish(editor, chosen && length <= size_t(editor->capacity) ? 1 : 0);
+    std::free(pattern);
+    std::free(name);
 }
 
 void prompt_line_key(prompt_editor *editor, library_key_code key) {

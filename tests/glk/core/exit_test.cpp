@@ -23,6 +23,7 @@ int32_t prompt_key(const char *prompt, int reverse) {
     std::fprintf(stderr, "prompt '%s' reverse %d\n", prompt, reverse);
     return 'x';
 }
+void library_error(const char *) {}
 void sound_shutdown_at_exit() { std::fputs("sound\n", stderr); }
 uint32_t attribute_from_colors(int32_t fg, int32_t bg) { return uint32_t(fg + 8 * bg + 1) << 24; }
 void screen_background(uint32_t attribute) { std::fprintf(stderr, "background %08x\n", attribute); }

@@ -1,0 +1,5 @@
+vell_test(glk_core_message_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/events_fakes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/message_test.cpp
+  LIBS vell_glk_core vell_test_support)

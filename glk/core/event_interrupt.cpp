@@ -4,14 +4,9 @@
 #include <csignal>
 
 #include "glk/core/event.h"
-#include "glk/core/exit.h"
 
 static volatile sig_atomic_t sInterruptRequested = 0;
 
 void event_interrupt_request() { sInterruptRequested = 1; }
 
 int32_t event_interrupt_pending() { return sInterruptRequested ? 1 : 0; }
-
-void event_interrupt_check() {
-    if (sInterruptRequested) library_interrupt_exit();
-}

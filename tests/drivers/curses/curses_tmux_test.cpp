@@ -61,6 +61,13 @@ protected:
         return pane.row(12);
     }
 
+    pid_t demo_pid() const {
+        std::ifstream in(pane.directory / "demo.pid");
+        pid_t pid = 0;
+        in >> pid;
+        return pid;
+    }
+
     std::string report_for(const std::string &key_name) {
         std::string line = press(key_name);
         return line.substr(0, line.find(" waited"));
@@ -179,20 +186,47 @@ TEST_F(CursesDriverInTmux, RestoresTheTerminalAtTheEndAndPrintsKeptOutput) {
     expect_terminal_restored();
 }
 
-TEST_F(CursesDriverInTmux, RestoresTheTerminalAfterSigtermAndSighup) {
+// A signal while the program waits for a key: the wait ends and the program
+// leaves the way the library's interrupt path does.
+TEST_F(CursesDriverInTmux, SigtermAndSighupEndTheWait) {
     for (int signal_number : {SIGTERM, SIGHUP}) {
         run_demo();
-        std::ifstream in(pane.directory / "demo.pid");
-        pid_t pid = 0;
-        in >> pid;
-        ASSERT_GT(pid, 0);
-        ASSERT_EQ(kill(pid, signal_number), 0);
-        std::string status = "exit=" + std::to_string(128 + signal_number);
-        ASSERT_TRUE(pane.wait_for_text(status)) << joined(pane.rows());
+        ASSERT_EQ(kill(demo_pid(), signal_number), 0);
+        ASSERT_TRUE(pane.wait_for_text("exit=0")) << joined(pane.rows());
         EXPECT_TRUE(pane.wait_for_text("text written while the display was active"));
+        EXPECT_TRUE(pane.wait_for_text("demo interrupted"));
         expect_terminal_restored();
         pane.type_line("clear");
+        ASSERT_TRUE(pane.wait_until([](const std::vector<std::string> &rows) {
+            return std::count(rows.begin(), rows.end(), "demo interrupted") == 0;
+        }));
     }
+}
+
+// A program that does not wait cannot act on the first signal; the second
+// gives the terminal back at once and ends the process.
+TEST_F(CursesDriverInTmux, ASecondSignalRestoresTheTerminalAtOnce) {
+    run_demo();
+    EXPECT_EQ(press("b"), "busy");
+    ASSERT_EQ(kill(demo_pid(), SIGTERM), 0);
+    ASSERT_TRUE(pane.wait_for_row(12, "interrupt pending"));
+    ASSERT_EQ(kill(demo_pid(), SIGTERM), 0);
+    ASSERT_TRUE(pane.wait_for_text("exit=143")) << joined(pane.rows());
+    EXPECT_TRUE(pane.wait_for_text("text written while the display was active"));
+    expect_terminal_restored();
+}
+
+TEST_F(CursesDriverInTmux, FatalErrorRestoresTheTerminalBeforeTheMessage) {
+    run_demo();
+    pane.keys("f");
+    ASSERT_TRUE(pane.wait_for_text("exit=1")) << joined(pane.rows());
+    std::vector<std::string> rows = pane.rows();
+    auto kept = std::find(rows.begin(), rows.end(), "text written while the display was active");
+    auto message = std::find(rows.begin(), rows.end(), "*** fatal error: demo failure ***");
+    EXPECT_NE(kept, rows.end()) << joined(rows);
+    EXPECT_NE(message, rows.end()) << joined(rows);
+    EXPECT_LT(kept, message);
+    expect_terminal_restored();
 }
 
 TEST_F(CursesDriverInTmux, SuspendHandsTheTerminalBackAndResumeTakesItAgain) {
@@ -212,20 +246,14 @@ TEST_F(CursesDriverInTmux, GreyOnGreyWithSixtyFourPairs) {
     EXPECT_EQ(look_of(pane, 0, "vell"), "fg 37 bg 44 bold");
 }
 
-// End of input (here a closed standard input) ends the program through the
-// fatal-error path: terminal first, then the message, status 1.
-TEST_F(CursesDriverInTmux, EndOfInputRestoresTheTerminalBeforeTheMessage) {
+// The end of the input (here standard input from /dev/null) ends the wait
+// like a hang-up.
+TEST_F(CursesDriverInTmux, EndOfInputEndsTheWait) {
     pane.type_line("TERM=tmux-256color LANG=C.UTF-8 '" SCREEN_DEMO_PATH "' </dev/null; echo exit=$?");
-    ASSERT_TRUE(pane.wait_for_text("exit=1")) << joined(pane.rows());
-    std::vector<std::string> rows = pane.rows();
-    auto kept = std::find(rows.begin(), rows.end(), "text written while the display was active");
-    auto message = std::find(rows.begin(), rows.end(), "*** fatal error: end of input ***");
-    EXPECT_NE(kept, rows.end()) << joined(rows);
-    EXPECT_NE(message, rows.end()) << joined(rows);
-    EXPECT_LT(kept, message);
+    ASSERT_TRUE(pane.wait_for_text("exit=0")) << joined(pane.rows());
+    EXPECT_TRUE(pane.wait_for_text("demo interrupted"));
     expect_terminal_restored();
 }
-
 TEST_F(CursesDriverInTmux, WaitsForInputWithATimeLimitWithoutTakingIt) {
     run_demo();
     pane.keys("w");

@@ -3,6 +3,10 @@
 //   q  ends the display normally      c  writes a screen capture
 //   m  shows the mouse pointer        s  suspends and resumes the display
 //   w  waits 200 ms for input          W  waits up to 10 s for input
+//   b  stays busy for 10 s, reading nothing
+//   f  ends through the fatal-error path
+// Hang-up, termination and the end of input end the demo the way the
+// library's interrupt path ends a run: display ended, status 0.
 // The first argument, when given, names a file that receives the pid.
 #include <chrono>
 #include <cstdio>
@@ -12,8 +16,10 @@
 #include <vector>
 #include <unistd.h>
 
+#include "glk/core/event.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/settings.h"
+#include "vm/fatal.h"
 
 namespace {
 
@@ -69,6 +75,25 @@ std::string history_line() {
     return line;
 }
 
+void end_display() {
+    screen_background(attribute_from_colors(7, 0) | ' ');
+    screen_end();
+}
+
+void stay_busy() {
+    bool told = false;
+    for (int i = 0; i < 100; i++) {
+        if (event_interrupt_pending() && !told) {
+            screen_move(12, 0);
+            screen_clear_to_eol();
+            screen_put_string("interrupt pending");
+            screen_refresh();
+            told = true;
+        }
+        usleep(100000);
+    }
+}
+
 void report(const std::string &line) {
     screen_move(12, 0);
     screen_clear_to_eol();
@@ -81,9 +106,11 @@ void report(const std::string &line) {
 }
 
 // Waits for the next key or click; `waited_ms` is the time from the input
-// arriving to the driver answering (-1 when that could not be seen).
+// arriving to the driver answering (-1 when that could not be seen).  0 when
+// the wait was interrupted.
 library_key_code next_key(long *waited_ms) {
     for (;;) {
+        if (event_interrupt_pending()) return 0;
         pollfd input{STDIN_FILENO, POLLIN, 0};
         if (poll(&input, 1, 100) > 0) {
             clock_type::time_point start = clock_type::now();
@@ -115,6 +142,11 @@ int main(int argc, char **argv) {
     for (;;) {
         long waited = 0;
         library_key_code key = next_key(&waited);
+        if (event_interrupt_pending()) {
+            end_display();
+            std::printf("demo interrupted\n");
+            return 0;
+        }
         char line[80];
         if (key == library_key_mouse_click) {
             std::snprintf(line, sizeof line, "click %d %d", click_position.column, click_position.row);
@@ -138,6 +170,11 @@ int main(int argc, char **argv) {
             int32_t result = key_wait(key == 'w' ? 200 : 10000);
             report("wait result " + std::to_string(result));
         }
+        if (key == 'b') {
+            report("busy");
+            stay_busy();
+        }
+        if (key == 'f') reportFatalError("demo failure");
         if (key == 's') {
             screen_suspend();
             std::system("echo in-the-shell");
@@ -146,8 +183,7 @@ int main(int argc, char **argv) {
             report("resumed");
         }
     }
-    screen_background(attribute_from_colors(7, 0) | ' ');
-    screen_end();
+    end_display();
     std::printf("demo ended\n");
     return 0;
 }

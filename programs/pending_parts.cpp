@@ -1,12 +1,11 @@
 // Do-nothing stand-ins for the parts of the library that are not built yet,
 // so that the program links.  Each goes when its part arrives.
+#include "glk/core/event_seams.h"
 #include "glk/core/glk.h"
 #include "glk/core/program_entry.h"
-#include "glk/core/styles.h"
+#include "glk/core/screen_driver.h"
+#include "glk/core/settings.h"
 #include "glk/dispatch/dispatch.h"
-
-// Settings file: none is read.
-void config_read_file() {}
 
 // File references: the prompts' default name is not kept, and no file
 // reference can be made.
@@ -28,18 +27,20 @@ dispatch_rock *fileref_dispatch_rock(frefid_t) {
     return &unused;
 }
 
-// Event wait and timer: no event ever arrives.
-void timer_reset() {}
-void glk_select(event_t *event) {
-    if (event) *event = event_t{evtype_None, nullptr, 0, 0};
+// Windows: no window can be opened.  The window area is the screen above
+// the message line, so that the message line and its prompts have a row.
+window_box content_box = {0, 0, 0, 0};
+void windows_init() {
+    content_box = {0, 0, screen_columns(), screen_rows() - (library_settings.ml ? 1 : 0)};
 }
-void glk_select_poll(event_t *event) {
-    if (event) *event = event_t{evtype_None, nullptr, 0, 0};
-}
-void glk_request_timer_events(glui32) {}
-
-// Windows: no window can be opened.
-void windows_init() {}
+int32_t windows_want_mouse() { return 0; }
+void windows_update() {}
+void buffers_page(int32_t) {}
+void buffers_trim() {}
+void focus_input_window() {}
+void refresh() {}
+void cursor_to_focus() {}
+int32_t mouse_hit_test() { return 0; }
 winid_t glk_window_iterate(winid_t, glui32 *rockptr) {
     if (rockptr) *rockptr = 0;
     return nullptr;
@@ -76,7 +77,10 @@ dispatch_rock *window_dispatch_rock(winid_t) {
     static dispatch_rock unused{};
     return &unused;
 }
-const text_attribute *window_style_attributes(winid_t) { return nullptr; }
+
+// Key maps and bindings: keys go nowhere, and no command name is known.
+void key_dispatch(library_key_code) {}
+int32_t binding_add(const char *, library_key_code) { return 0; }
 
 // Hyperlinks.
 void glk_set_hyperlink(glui32) {}

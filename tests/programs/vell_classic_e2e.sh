@@ -82,6 +82,7 @@ expect_after_run() {  # text that must appear between the command line and the s
 
 case $case_name in
 nostory)
+    [ $answered -eq 1 ] || fail "no \"Hit any key to exit.\" prompt"
     expect_after_run "usage: vell gamefile.ulx"
     [[ $screen == *"[status 0]"* ]] || fail "status not 0" ;;
 version)

@@ -8,5 +8,5 @@ vell_test(glk_core_streams_test
   LIBS vell_glk_core vell_test_support)
 
 vell_test(glk_core_stream_loader_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stream_loader_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stream_loader_test.cpp ${CMAKE_CURRENT_LIST_DIR}/no_windows.cpp
   LIBS vell_vm vell_blorb vell_glk_core vell_test_support)

@@ -91,7 +91,8 @@ void textbuf_rearrange(window_record *win, window_box box) {
     win->box = box;
     int32_t width = box.right > box.left ? box.right - box.left : 0;
     int32_t height = box.bottom > box.top ? box.bottom - box.top : 0;
-    if (width != tb->width) {
+    // The first box lays nothing out: an empty buffer has no display lines.
+    if (width != tb->width && tb->width != -1) {
         if (tb->changed_start < 0) tb->changed_delta = 0;
         tb->changed_start = 0;
         tb->changed_end = tb->length;

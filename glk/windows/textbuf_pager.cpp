@@ -105,7 +105,7 @@ void textbuf_trim(window_record *win) {
     if (tb->length <= kTrimAbove) return;
     int32_t limit = tb->length - kTrimKeep;
     if (tb->changed_start >= 0 && tb->changed_start < limit) limit = tb->changed_start;
-    bool typing = win->line_request && tb->input_buffer;
+    bool typing = win->line_request != 0;
     if (typing && tb->input_start < limit) limit = tb->input_start;
     int32_t owner = textbuf_line_at(tb, limit);
     if (owner <= 0) return;

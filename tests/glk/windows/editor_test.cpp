@@ -121,9 +121,9 @@ TEST_F(Editor, ClosingOrClearingTheMarkedBufferDeactivatesTheMark) {
 
 TEST_F(Editor, CutBufferTakesTheFirst1024BytesAndNeverReadsPastTheText) {
     open();
-    std::memset(buffer, 'q', 1500);
+    std::memset(buffer, 'q', 1100);
     buffer[0] = 'F';
-    glk_request_line_event(win, buffer, sizeof buffer, 1500);
+    glk_request_line_event(win, buffer, sizeof buffer, 1100);
     press("{262}{17}{358}{23}");
     EXPECT_EQ(typed(), "");
     EXPECT_EQ(cut_buffer.length, 1024);

@@ -1,6 +1,7 @@
 // The pager, scrolling and trimming of text buffers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "glk/windows/pager.h"
@@ -123,7 +124,7 @@ TEST_F(Pager, BufferWithoutRowsCountsAsFullySeen) {
 // Lines of ten bytes each ("line 0000\n" ...).
 std::string ten_byte_lines(int count) {
     std::string text;
-    char line[16];
+    char line[32];
     for (int i = 0; i < count; i++) {
         std::snprintf(line, sizeof line, "line %04d\n", i);
         text += line;
@@ -140,8 +141,18 @@ TEST_F(Pager, TrimStartsAt6001BytesAtTheLineHoldingPosition1001) {
     EXPECT_EQ(tb->length, 6000) << "6000 bytes are kept";
     print("y");
     windows_update();
+    // Picture records: one placed before the cut, one after it.
+    for (int32_t position : {5500, 500}) {
+        auto *image = static_cast<textbuf_image *>(std::calloc(1, sizeof(textbuf_image)));
+        image->position = position;
+        image->next = tb->pictures;
+        tb->pictures = image;
+    }
     int32_t lines_before = tb->line_count;
     textbuf_trim(win);
+    ASSERT_NE(tb->pictures, nullptr);
+    EXPECT_EQ(tb->pictures->position, 4500);
+    EXPECT_EQ(tb->pictures->next, nullptr);
     EXPECT_EQ(tb->length, 5001);
     EXPECT_EQ(scrollback().substr(0, 10), "line 0100\n");
     EXPECT_EQ(tb->line_count, lines_before - 100);

@@ -101,7 +101,9 @@ TEST_P(SavingStories, RestoreContinuesAfterTheSaveWithMinusOne) {
     EXPECT_EQ(memRead32(log + 12), 5u) << "the counter as it was saved";
     EXPECT_EQ(memRead32(b.address("saveResult")), 0xFFFFFFFFu);
     EXPECT_EQ(memRead32(b.address("counter")), 5u);
-    if (std::get<0>(GetParam()) == Medium::file) EXPECT_EQ(access("vell-story.sav", R_OK), 0);
+    if (std::get<0>(GetParam()) == Medium::file) {
+        EXPECT_EQ(access("vell-story.sav", R_OK), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(MediaAndDestinations, SavingStories,

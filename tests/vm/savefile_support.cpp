@@ -40,7 +40,9 @@ void putWord(std::vector<uint8_t> &bytes, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(value >> shift));
 }
 
-void putId(std::vector<uint8_t> &bytes, const char *id) { bytes.insert(bytes.end(), id, id + 4); }
+void putId(std::vector<uint8_t> &bytes, const char *id) {
+    for (int i = 0; i < 4; i++) bytes.push_back(uint8_t(id[i]));
+}
 
 uint32_t wordAt(const std::vector<uint8_t> &bytes, size_t at) {
     return uint32_t(bytes.at(at)) << 24 | uint32_t(bytes.at(at + 1)) << 16 |

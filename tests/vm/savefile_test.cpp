@@ -146,7 +146,9 @@ TEST_F(SaveFile, MemoryIsRunCodedAgainstTheInitialBytes) {
         const size_t padded = 168 + s + c.compressed.size() + (length & 1);
         ASSERT_EQ(file.size(), padded);
         EXPECT_EQ(wordAt(file, 4), padded - 8);
-        if (length & 1) EXPECT_EQ(file.back(), 0);
+        if (length & 1) {
+            EXPECT_EQ(file.back(), 0);
+        }
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "glk/core/glk.h"
 
-// Message line (stand-in in seam_message.cpp, seam_prompt.cpp).
+// Message line (glk/core/message.h, glk/core/prompt.h).
 void library_error(const char *message);
 int32_t prompt_key(const char *prompt, int reverse);
 

@@ -24,6 +24,7 @@ int32_t prompt_key(const char *prompt, int reverse) {
     std::fprintf(stderr, "prompt '%s' reverse %d\n", prompt, reverse);
     return 'x';
 }
+void library_error(const char *) {}
 void sound_shutdown_at_exit() { std::fputs("sound\n", stderr); }
 text_attribute screen_background(text_attribute attribute) {
     std::fprintf(stderr, "background %08x\n", attribute);

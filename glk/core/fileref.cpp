@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "glk/core/fileref.h"
-#include "glk/core/seams.h"
+#include "glk/core/message.h"
 #include "glk/dispatch/dispatch.h"
 
 fileref_record *fileref_list = nullptr;

@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "glk/core/fileref.h"
+#include "glk/core/message.h"
+#include "glk/core/prompt.h"
 #include "glk/core/prompt_file.h"
-#include "glk/core/seams.h"
 
 namespace {
 

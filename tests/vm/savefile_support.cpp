@@ -6,7 +6,8 @@
 #include <iterator>
 
 #include "glk/core/fileref.h"
-#include "glk/core/prompt_file.h"
+#include "glk/core/message.h"
+#include "glk/core/prompt.h"
 #include "glk/core/stream_record.h"
 #include "glk/dispatch/dispatch.h"
 #include "vm/glk_registry.h"
@@ -95,5 +96,7 @@ strid_t openFileStream(const std::string &path, glui32 fmode) {
     return str;
 }
 
-// The file-name prompt is not used here: every prompt is cancelled.
+// No message line here: errors are dropped and every prompt is cancelled.
+void library_error(const char *) {}
 int32_t prompt_line(const char *, char *, int32_t, int32_t *) { return 0; }
+int32_t prompt_key(const char *, int) { return 27; }

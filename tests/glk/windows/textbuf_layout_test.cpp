@@ -133,6 +133,16 @@ TEST_F(Layout, PicturesReserveRowsByAlignment) {
     }
 }
 
+TEST_F(Layout, TheViewStartsAboveTheRowsReservedForTheFirstLine) {
+    open(20, 2);
+    print("a");
+    picture(imagealign_InlineUp, 2, 3, 5);
+    windows_update();
+    ASSERT_EQ(tb->line_count, 3);
+    EXPECT_EQ(tb->top_line, 0);
+    EXPECT_EQ(gQueuedImages, (std::vector<std::string>{}));  // its line is below the view
+}
+
 TEST_F(Layout, PicturesWithoutRecordsAndTooWideForTheWindow) {
     open(5);
     print("ab");

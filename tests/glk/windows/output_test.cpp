@@ -117,6 +117,9 @@ TEST_F(Output, CharactersReachTheBufferMappedOrSpelledOut) {
     std::string e_acute = char_printable_form(0xE9);
     std::string expected = std::string("a\x99") + "\\201" + e_acute + "\n\\007";
     EXPECT_EQ(buffer_text(win), expected);
+    // The caption sees each byte itself before what it turns into.
+    std::string caption = std::string("a\xD6\x81") + "\\201" + "\xE9" + e_acute + "\n\x07" + "\\007";
+    EXPECT_EQ(gCaption, caption);
 }
 
 TEST_F(Output, PrintingDrawsNothingUntilTheUpdate) {

@@ -18,6 +18,7 @@ int gEventStores = 0;
 std::vector<registry_call> gRegistryCalls;
 bool gGraphicsAvailable = true;
 std::vector<std::string> gQueuedImages;
+std::string gCaption;
 
 // Latin-1 A0-FF on the display: the currency sign as the sun glyph, O
 // umlaut as 0x99; nothing else.
@@ -89,6 +90,8 @@ glui32 graphics_size_to_cells(glui32 size, glui32 method) {
     return (size + cell - 1) / cell;
 }
 
+void link_caption_add_char(stream_record *, unsigned char ch) { gCaption += char(ch); }
+
 void textbuf_queue_image(int32_t, int32_t, int32_t, int32_t, int32_t row, int32_t column,
                          textbuf_image *image) {
     gQueuedImages.push_back(std::to_string(row) + "," + std::to_string(column) + "," +
@@ -115,6 +118,7 @@ void windows_test_reset(int32_t columns, int32_t rows) {
     gEventStores = 0;
     gRegistryCalls.clear();
     gQueuedImages.clear();
+    gCaption.clear();
 }
 
 void WindowsTest::TearDown() {

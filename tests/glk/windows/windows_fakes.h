@@ -33,6 +33,9 @@ extern std::vector<registry_call> gRegistryCalls;
 extern bool gGraphicsAvailable;
 constexpr int32_t kCellWidth = 8, kCellHeight = 16;
 
+// Every byte offered to a window stream's hyperlink caption.
+extern std::string gCaption;
+
 // Picture draws queued by text buffer redraws: "row,column,picture".
 extern std::vector<std::string> gQueuedImages;
 

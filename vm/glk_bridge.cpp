@@ -7,10 +7,7 @@
 #include "vm/fatal.h"
 #include "vm/glk_registry.h"
 #include "vm/memory.h"
-
-// The interpreter's push and pop on gStackPointer.
-void vmStackPush(uint32_t value);
-uint32_t vmStackPop();
+#include "vm/stack.h"
 
 namespace {
 
@@ -182,6 +179,8 @@ void loadArray(GlkCallContext &ctx, const char *&p, const ProtoFlags &f, uint32_
     uint8_t *place = lendArray(address, count, size, f.passOut);
     void *lent = place;
     if (size == 4) {
+        // A converted copy cannot outlive the call.
+        if (f.isRetained) illegalFormat();
         if (sWordArrays.size() <= ctx.wordArrays) sWordArrays.resize(ctx.wordArrays + 1);
         std::vector<glui32> &words = sWordArrays[ctx.wordArrays++];
         words.assign(count, 0);

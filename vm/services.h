@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-// gestalt (seam_gestalt.cpp)
+// gestalt
 uint32_t answerGestalt(uint32_t selector, uint32_t argument);
 
-// linearsearch, binarysearch, linkedsearch (seam_search.cpp)
+// linearsearch, binarysearch, linkedsearch
 uint32_t searchLinear(uint32_t key, uint32_t keySize, uint32_t start, uint32_t structSize,
                       uint32_t numStructs, uint32_t keyOffset, uint32_t options);
 uint32_t searchBinary(uint32_t key, uint32_t keySize, uint32_t start, uint32_t structSize,
@@ -17,7 +17,7 @@ uint32_t searchBinary(uint32_t key, uint32_t keySize, uint32_t start, uint32_t s
 uint32_t searchLinked(uint32_t key, uint32_t keySize, uint32_t start, uint32_t keyOffset,
                       uint32_t nextOffset, uint32_t options);
 
-// glk (seam_glk.cpp): performs one glk operation; the arguments are in
+// glk: performs one glk operation; the arguments are in
 // args[0..count-1], first argument first.  The VM stack is reached through
 // gStackPointer (vm/stack.h).
 void initGlkBridge();

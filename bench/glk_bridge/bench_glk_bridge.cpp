@@ -9,6 +9,7 @@
 #include "vm/glk_bridge.h"
 #include "vm/glk_registry.h"
 #include "vm/memory.h"
+#include "vm/stack.h"
 
 struct window_record {
     dispatch_rock disprock;
@@ -27,11 +28,6 @@ dispatch_rock *stream_dispatch_rock(strid_t str) { return &str->disprock; }
 dispatch_rock *fileref_dispatch_rock(frefid_t fref) { return &fref->disprock; }
 dispatch_rock *schannel_dispatch_rock(schanid_t chan) { return &chan->disprock; }
 
-static uint32_t sStack[64];
-static uint32_t sDepth = 0;
-void vmStackPush(uint32_t value) { sStack[sDepth++ & 63] = value; }
-uint32_t vmStackPop() { return sStack[--sDepth & 63]; }
-
 namespace {
 
 struct Case {
@@ -45,7 +41,7 @@ double nanosecondsPerCall(Case &c, int calls) {
     const auto start = std::chrono::steady_clock::now();
     for (int k = 0; k < calls; k++) {
         callGlkFunction(c.selector, uint32_t(c.args.size()), c.args.data());
-        sDepth -= c.pops;
+        gStackPointer -= c.pops;
     }
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
     return spent.count() / calls;
@@ -59,6 +55,9 @@ int main() {
     for (uint32_t k = 0; k < 9; k++) writeBE32(&image[4 * k], header[k]);
     loadGameMemory(image.data(), uint32_t(image.size()));
     initGlkBridge();
+    static uint32_t stack[64];
+    gStackBase = gValuesBase = gStackPointer = stack;
+    gStackEnd = stack + 64;
     window_record win{};
     registry_object_created(&win, object_class_Window, &win.disprock);
     stream_record str{};

@@ -4,6 +4,7 @@
 
 #include "glk/core/chars.h"
 #include "glk/core/screen_driver.h"
+#include "glk/dispatch/dispatch.h"
 #include "glk/windows/kinds.h"
 #include "glk/windows/services.h"
 #include "glk/windows/textbuf.h"
@@ -39,10 +40,9 @@ int32_t key_available() { return 0; }
 int32_t key_wait(int32_t) { return 0; }
 library_key_code key_get() { return 13; }
 
+message_line_record message_line = {nullptr, 0, 0, 0, 0};
 void message_set(const char *) {}
 void message_draw() {}
-int message_pager_shown() { return 0; }
-void message_pager_mark() {}
 void event_store(glui32, winid_t, glui32, glui32) {}
 
 graphics_record *graphics_create(window_record *) { return nullptr; }
@@ -58,3 +58,8 @@ void graphics_get_size(window_record *, glui32 *, glui32 *) {}
 glui32 graphics_size_to_cells(glui32 size, glui32) { return size; }
 void textbuf_queue_image(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, textbuf_image *) {}
 void textbuf_draw_queued_images() {}
+
+void registry_object_created(void *, glui32, dispatch_rock *rock) { rock->ptr = nullptr; }
+void registry_object_destroyed(void *, glui32, dispatch_rock) {}
+void registry_array_retained(void *, glui32, const char *, dispatch_rock *rock) { rock->ptr = nullptr; }
+void registry_array_released(void *, glui32, const char *, dispatch_rock) {}

@@ -2,11 +2,15 @@
 // click poll over the mouse access.
 #include <curses.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <vector>
 
 #include "drivers/curses/curses_state.h"
 #include "drivers/curses/mouse_access.h"
-#include "vm/fatal.h"
+#include "glk/core/event.h"
 
 click_record click_position;
 
@@ -16,31 +20,50 @@ curses_driver_state &d = curses_driver;
 
 enum class input { none, key, other };
 
-void take_mouse_event() {
+// One KEY_MOUSE can stand for several reports that arrived together; curses
+// hands them out newest first, so they are fed back in arrival order.
+void take_mouse_events() {
+    std::vector<MEVENT> events;
     MEVENT event;
-    if (getmouse(&event) != OK) return;
-    if (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) mouse_access_press(event.x, event.y);
-    if (event.bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED)) mouse_access_release(event.x, event.y);
+    while (events.size() < 64 && getmouse(&event) == OK) events.push_back(event);
+    for (auto e = events.rbegin(); e != events.rend(); ++e) {
+        if (e->bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) mouse_access_press(e->x, e->y);
+        if (e->bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED)) mouse_access_release(e->x, e->y);
+    }
+}
+
+bool input_readable() {
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) > 0;
 }
 
 // Reads one input, waiting up to `milliseconds` (forever when negative).  A
 // key is kept as the waiting key; mouse reports go to the mouse access; a
-// resize repaints the terminal.
+// resize repaints the terminal.  The end of the input asks the library to
+// run its interrupt path.
 input read_input(int32_t milliseconds) {
     curses_place_cursor();
     wtimeout(stdscr, milliseconds < 0 ? -1 : milliseconds);
     wint_t value = 0;
     errno = 0;
     int status = wget_wch(stdscr, &value);
+    if (status == ERR && errno != EINTR && milliseconds >= 0 && input_readable()) {
+        // Nothing came although the input is readable: look once more before
+        // taking it for the end of the input.
+        wtimeout(stdscr, 0);
+        errno = 0;
+        status = wget_wch(stdscr, &value);
+        if (status == ERR && errno != EINTR && input_readable()) event_interrupt_request();
+    }
     if (status == ERR) {
-        // A wait without a time limit ends only with input: this is the end
-        // of it (the terminal is gone).
-        if (milliseconds < 0 && errno != EINTR) reportFatalError("end of input");
+        // A wait without a time limit ends only with input, a signal, or the
+        // end of the input (the terminal is gone).
+        if (milliseconds < 0 && errno != EINTR) event_interrupt_request();
         return input::none;
     }
     bool is_key_code = status == KEY_CODE_YES;
     if (is_key_code && value == KEY_MOUSE) {
-        take_mouse_event();
+        take_mouse_events();
         return input::other;
     }
     if (is_key_code && value == KEY_RESIZE) {
@@ -104,7 +127,8 @@ int32_t key_available() {
 int32_t key_wait(int32_t milliseconds) {
     if (key_available()) return 1;
     if (milliseconds < 0) {
-        while (!key_available()) read_input(-1);
+        while (!key_available())
+            if (read_input(-1) == input::none && event_interrupt_pending()) return 0;
         return 1;
     }
     read_input(milliseconds);
@@ -116,7 +140,8 @@ library_key_code key_get() {
         d.click_pending = false;
         return library_key_mouse_click;
     }
-    while (!d.key_waiting) read_input(-1);
+    while (!d.key_waiting)
+        if (read_input(-1) == input::none && event_interrupt_pending()) return 0;
     d.key_waiting = false;
     return d.waiting_key;
 }

@@ -17,6 +17,7 @@
 
 #include "drivers/curses/curses_state.h"
 #include "drivers/curses/mouse_access.h"
+#include "glk/core/event.h"
 #include "glk/core/settings.h"
 #include "vm/fatal.h"
 
@@ -54,7 +55,11 @@ int make_kept_output_file() {
 void keep_standard_output() {
     std::fflush(stdout);
     sKeptOutputFd = make_kept_output_file();
-    if (sKeptOutputFd >= 0) dup2(sKeptOutputFd, STDOUT_FILENO);
+    if (sKeptOutputFd < 0) return;
+    dup2(sKeptOutputFd, STDOUT_FILENO);
+    // Line by line, so that a signal, which cannot flush stdio, loses no
+    // complete line.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 }
 
 // Async-signal-safe apart from the stdio flush, which a signal handler skips.
@@ -87,7 +92,14 @@ void restore_before_fatal_message() {
     give_terminal_back(true);
 }
 
+// Hang-up and termination ask the library to end the run through its
+// interrupt path at the next wait; a second signal (a story that no longer
+// waits) ends it at once.
 void restore_on_signal(int signal_number) {
+    if (!event_interrupt_pending()) {
+        event_interrupt_request();
+        return;
+    }
     give_terminal_back(false);
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "glk/core/seams.h"
+#include "glk/core/settings.h"
 
 unsigned char char_lower_table[256];
 unsigned char char_upper_table[256];
@@ -73,7 +73,7 @@ void char_tables_build(int latin, const unsigned char *display_map) {
     }
 }
 
-void char_tables_init() { char_tables_build(setting_latin(), latin1_display_map); }
+void char_tables_init() { char_tables_build(library_settings.latin, latin1_display_map); }
 
 unsigned char glk_char_to_lower(unsigned char ch) { return char_lower_table[ch]; }
 

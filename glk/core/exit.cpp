@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "glk/core/attributes.h"
 #include "glk/core/glk.h"
+#include "glk/core/screen_driver.h"
 #include "glk/core/seams.h"
 #include "glk/core/stream_record.h"
 

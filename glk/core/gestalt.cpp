@@ -3,6 +3,7 @@
 
 #include "glk/core/chars.h"
 #include "glk/core/glk.h"
+#include "glk/core/screen_driver.h"
 #include "glk/core/seams.h"
 
 static glui32 char_input_answer(glui32 v) {

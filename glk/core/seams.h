@@ -1,15 +1,14 @@
 // Stand-ins for services the library core calls but that other parts of the
-// library supply.  Each group names where its real version will live; the
-// groups marked "stand-in in seam_*.cpp" have a placeholder definition in
-// that file, to be deleted when the real one arrives.  The others are left
-// undefined here: each program (and each test) links its own.
+// library supply.  The groups marked "stand-in in seam_*.cpp" have a
+// placeholder definition in that file, to be deleted when the real one
+// arrives; the build questions at the end are answered by each program.
 #pragma once
 
 #include <cstdint>
 
 #include "glk/core/glk.h"
 
-// Message line (stand-in in seam_message.cpp, seam_prompt.cpp).
+// Message line (glk/core/message.h, glk/core/prompt.h).
 void library_error(const char *message);
 int32_t prompt_key(const char *prompt, int reverse);
 
@@ -25,29 +24,10 @@ void window_style_set(window_record *win, glui32 style);
 struct link_span;
 void link_spans_free(link_span *newest);
 
-// Object and retained-array registries of the dispatch layer (stand-in in
-// seam_registry.cpp).  Each acts only while its registry is installed.
-void registry_object_created(void *object, glui32 objclass, dispatch_rock *rock);
-void registry_object_destroyed(void *object, glui32 objclass, dispatch_rock rock);
-void registry_array_retained(void *array, glui32 length, const char *typecode,
-                             dispatch_rock *rock);
-void registry_array_released(void *array, glui32 length, const char *typecode,
-                             dispatch_rock rock);
-
-// Library settings (stand-in in seam_settings.cpp): the -latin option.
-int32_t setting_latin();
-
 // Sound (stand-in in seam_sound.cpp): at exit the graphics build shuts its
 // graphics library down when sound was started; the text build has nothing.
 void sound_shutdown_at_exit();
 
-// Screen driver and attributes: each program links its driver.
-int display_kind();
-int mouse_available();
-void screen_background(uint32_t attribute);
-void screen_end();
-uint32_t attribute_from_colors(int32_t fg, int32_t bg);
-
 // Build questions: each program answers for its pictures and sounds.
-int window_can_draw_images(glui32 wintype);
-int sound_music_supported();
+int32_t window_can_draw_images(uint32_t wintype);
+int32_t sound_music_supported();

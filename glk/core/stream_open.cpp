@@ -7,6 +7,7 @@
 #include "glk/core/fileref.h"
 #include "glk/core/seams.h"
 #include "glk/core/stream_record.h"
+#include "glk/dispatch/dispatch.h"
 
 int pathname_open_ready = 0;
 

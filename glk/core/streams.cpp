@@ -4,6 +4,7 @@
 
 #include "glk/core/seams.h"
 #include "glk/core/stream_record.h"
+#include "glk/dispatch/dispatch.h"
 
 stream_record *stream_list = nullptr;
 stream_record *current_stream = nullptr;

@@ -126,8 +126,8 @@ void show_pager_status(const textbuf_record *tb) {
         pager_status(status, tb->top_line, tb->height, tb->line_count, o.more, o.fraction,
                      o.percent);
         message_set(status);
-        message_pager_mark();
-    } else if (message_pager_shown()) {
+        message_line.pager = 1;
+    } else if (message_line.pager) {
         message_set(nullptr);
     }
 }

@@ -7,6 +7,7 @@
 #include "glk/core/settings.h"
 #include "glk/core/stream_record.h"
 #include "glk/core/styles_rebuild.h"
+#include "glk/dispatch/dispatch.h"
 #include "glk/windows/textbuf.h"
 
 namespace {

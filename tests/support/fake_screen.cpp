@@ -168,6 +168,8 @@ void screen_refresh() {
     sState.refreshes++;
 }
 
+void screen_redraw_all() { log_call("screen_redraw_all"); }
+
 void screen_move(int32_t row, int32_t column) {
     log_call("screen_move " + std::to_string(row) + " " + std::to_string(column));
     if (!inside(row, column)) {
@@ -226,10 +228,15 @@ void screen_draw_cursor() {
 
 int32_t key_available() { return take_click() || !sState.keys.empty(); }
 
-int32_t key_wait(int32_t) { return key_available(); }
+int32_t key_wait(int32_t milliseconds) {
+    log_call("key_wait " + std::to_string(milliseconds));
+    if (sState.on_key_wait) sState.on_key_wait(milliseconds);
+    return key_available();
+}
 
 library_key_code key_get() {
     log_call("key_get");
+    if (sState.on_key_get) sState.on_key_get();
     if (take_click()) {
         sState.click_waiting = false;
         return library_key_mouse_click;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct fake_screen_state {
     std::deque<library_key_code> keys;   // returned by key_get in order
     std::deque<click_record> clicks;     // detected while the pointer is shown
     std::vector<std::string> violations;
+    // Called by key_wait with its time limit (a fake clock moves on here),
+    // and by key_get before it answers (a test looks at the screen here).
+    std::function<void(int32_t)> on_key_wait;
+    std::function<void()> on_key_get;
 };
 
 fake_screen_state &fake_screen();

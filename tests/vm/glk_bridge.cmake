@@ -19,3 +19,9 @@ vell_test(vm_glk_bridge_format_test
           ${CMAKE_CURRENT_LIST_DIR}/glk_bridge_fixture.cpp
           ${vell_fake_glk}
   LIBS vell_vm vell_glk_dispatch vell_test_support)
+# The glk operation run by the interpreter on a built story.
+vell_test(vm_glk_bridge_story_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/glk_bridge_story_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/vmcore_harness.cpp
+          ${vell_fake_glk}
+  LIBS vell_vm vell_glk_dispatch vell_test_support)

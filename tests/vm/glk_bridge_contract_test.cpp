@@ -183,7 +183,7 @@ TEST_P(ContractTest, StoryAndLibraryAgree) {
     if (res && res->type == 'Q') {
         EXPECT_NE(result, 0u);
     }
-    EXPECT_TRUE(gTestStack.empty());
+    EXPECT_TRUE(stackWords().empty());
 }
 
 std::vector<glui32> callableIds() {

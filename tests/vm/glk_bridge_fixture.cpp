@@ -1,21 +1,23 @@
 #include "glk_bridge_fixture.h"
 
-#include "vm/fatal.h"
+#include <algorithm>
+
 #include "vm/glk_registry.h"
 #include "vm/memory.h"
+#include "vm/stack.h"
 
-std::vector<uint32_t> gTestStack;
+namespace {
 
-void vmStackPush(uint32_t value) {
-    if (gTestStack.size() >= 64) reportFatalError("Stack overflow");
-    gTestStack.push_back(value);
-}
+uint32_t sStackBlock[64];
 
-uint32_t vmStackPop() {
-    if (gTestStack.empty()) reportFatalError("Stack underflow");
-    const uint32_t value = gTestStack.back();
-    gTestStack.pop_back();
-    return value;
+}  // namespace
+
+std::vector<uint32_t> stackWords() { return std::vector<uint32_t>(gValuesBase, gStackPointer); }
+
+void setStack(const std::vector<uint32_t> &words) {
+    gStackBase = gFramePointer = gLocalsBase = gValuesBase = sStackBlock;
+    gStackEnd = sStackBlock + 64;
+    gStackPointer = std::copy(words.begin(), words.end(), sStackBlock);
 }
 
 namespace {
@@ -38,7 +40,7 @@ std::vector<uint8_t> sImage;
 
 void GlkBridgeTest::SetUp() {
     fakeReset();
-    gTestStack.clear();
+    setStack({});
     sImage = makeImage();
     loadGameMemory(sImage.data(), uint32_t(sImage.size()));
     initGlkBridge();

@@ -1,6 +1,5 @@
 // A loaded VM memory for bridge tests: ROM below 0x1000, RAM up to 0x10000,
-// the registry installed, two objects of each class, and a stand-in for the
-// interpreter's stack.
+// the registry installed, two objects of each class, and a small VM stack.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,8 +18,10 @@ constexpr uint32_t kRomBytes = 0x100;
 constexpr uint32_t kRomString = 0x200;
 constexpr uint32_t kRomCompressed = 0x210;
 
-// The stack the bridge pushes to and pops from (last element on top).
-extern std::vector<uint32_t> gTestStack;
+// The VM stack's value words, bottom first (the last one on top), and a
+// stack holding just these words.
+std::vector<uint32_t> stackWords();
+void setStack(const std::vector<uint32_t> &words);
 
 struct GlkBridgeTest : testing::Test {
     winid_t w1, w2;

@@ -25,6 +25,7 @@ const char *sPrototypes[] = {
     "1>[2IuIu]:",   // 0x1009 structure passed in
     "2&[2IuIu]:Iu", // 0x100A structure passed in and out
     "1Qe:",         // 0x100B class letter beyond the four
+    "1&+#!Iu:",     // 0x100C word array kept after the call
 };
 }  // namespace
 
@@ -50,14 +51,14 @@ TEST_F(GlkBridgeFormatDeathTest, MalformedPrototypes) {
     } cases[] = {
         {0x1000, {1}}, {0x1001, {1, 2}}, {0x1002, {1}},    {0x1003, {1}},
         {0x1004, {0x2000, 1}}, {0x1005, {0x2000}}, {0x1006, {}}, {0x1007, {0x2000}},
-        {0x100B, {1}},
+        {0x100B, {1}}, {0x100C, {0x2000, 1}},
     };
     for (const auto &c : cases)
         EXPECT_FATAL(glk(c.selector, c.args), "Illegal format string.") << c.selector;
 }
 
 TEST_F(GlkBridgeFormatDeathTest, PassedInReferencesFollowTheMemoryAndStackRules) {
-    gTestStack = {5};
+    setStack({5});
     EXPECT_FATAL(glk(0x1009, {0xFFFFFFFF}), "Stack underflow");
     EXPECT_FATAL(glk(0x1009, {kEndMem - 4}), "Out-of-bounds memory access");
     EXPECT_FATAL(glk(0x1008, {kRomBytes}), "Out-of-bounds memory access");
@@ -65,20 +66,20 @@ TEST_F(GlkBridgeFormatDeathTest, PassedInReferencesFollowTheMemoryAndStackRules)
 
 TEST_F(GlkBridgeTest, PassedInReferencesAreReadAndWrittenBack) {
     // An in-out word on the stack is popped and pushed back.
-    gTestStack = {7, 8};
+    setStack({7, 8});
     glk(0x1008, {0xFFFFFFFF});
-    EXPECT_EQ(gTestStack, (std::vector<uint32_t>{7, 8}));
+    EXPECT_EQ(stackWords(), (std::vector<uint32_t>{7, 8}));
 
     // A structure passed in only: two members popped, nothing pushed; one in
     // the image is read.
     glk(0x1009, {0xFFFFFFFF});
-    EXPECT_TRUE(gTestStack.empty());
+    EXPECT_TRUE(stackWords().empty());
     glk(0x1009, {kRomBytes});
 
     // In and out: the first member comes off the top and goes back first.
-    gTestStack = {1, 2, 3};
+    setStack({1, 2, 3});
     glk(0x100A, {0xFFFFFFFF});
-    EXPECT_EQ(gTestStack, (std::vector<uint32_t>{1, 3, 2}));
+    EXPECT_EQ(stackWords(), (std::vector<uint32_t>{1, 3, 2}));
     memWrite32(0x2000, 0x11111111);
     memWrite32(0x2004, 0x22222222);
     glk(0x100A, {0x2000});

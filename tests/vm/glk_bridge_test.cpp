@@ -59,7 +59,7 @@ TEST_F(GlkBridgeTest, GetBufferStreamLendsTheBuffer) {
     EXPECT_EQ(lastCall().args, (Texts{"s2", fakePointerText(ramAt(0x3000)), "16"}));
     EXPECT_EQ(result, uint32_t(lastCall().result));
     EXPECT_EQ(memRead32(0x3010), 0xAAAAAAAAu);
-    EXPECT_TRUE(gTestStack.empty());
+    EXPECT_TRUE(stackWords().empty());
 }
 
 TEST_F(GlkBridgeTest, StackReferences) {
@@ -67,19 +67,19 @@ TEST_F(GlkBridgeTest, StackReferences) {
     // Width not wanted, height on the stack.
     EXPECT_EQ(glk(0x25, {win, 0, 0xFFFFFFFF}), 0u);
     EXPECT_EQ(lastCall().args, (Texts{"w1", "null", "ptr"}));
-    EXPECT_EQ(gTestStack, (std::vector<uint32_t>{uint32_t(lastCall().outputs[0])}));
+    EXPECT_EQ(stackWords(), (std::vector<uint32_t>{uint32_t(lastCall().outputs[0])}));
 
     // Both on the stack: width pushed first, height ends on top.
-    gTestStack.clear();
+    setStack({});
     glk(0x25, {win, 0xFFFFFFFF, 0xFFFFFFFF});
-    EXPECT_EQ(gTestStack, (std::vector<uint32_t>{uint32_t(lastCall().outputs[0]),
+    EXPECT_EQ(stackWords(), (std::vector<uint32_t>{uint32_t(lastCall().outputs[0]),
                                                  uint32_t(lastCall().outputs[1])}));
 
     // An event record pushed member by member, val2 on top.
-    gTestStack.clear();
+    setStack({});
     glk(0xC0, {0xFFFFFFFF});
     const std::vector<uint64_t> &event = lastCall().outputs;
-    EXPECT_EQ(gTestStack, (std::vector<uint32_t>{uint32_t(event[0]), idOf(w2, object_class_Window),
+    EXPECT_EQ(stackWords(), (std::vector<uint32_t>{uint32_t(event[0]), idOf(w2, object_class_Window),
                                                  uint32_t(event[2]), uint32_t(event[3])}));
 }
 

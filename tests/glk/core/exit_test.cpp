@@ -10,6 +10,7 @@
 #include <string>
 
 #include "glk/core/exit.h"
+#include "glk/core/screen_driver.h"
 #include "glk/core/fileref.h"
 #include "glk/core/seams.h"
 #include "glk/core/stream_record.h"
@@ -23,9 +24,12 @@ int32_t prompt_key(const char *prompt, int reverse) {
     std::fprintf(stderr, "prompt '%s' reverse %d\n", prompt, reverse);
     return 'x';
 }
+void library_error(const char *) {}
 void sound_shutdown_at_exit() { std::fputs("sound\n", stderr); }
-uint32_t attribute_from_colors(int32_t fg, int32_t bg) { return uint32_t(fg + 8 * bg + 1) << 24; }
-void screen_background(uint32_t attribute) { std::fprintf(stderr, "background %08x\n", attribute); }
+text_attribute screen_background(text_attribute attribute) {
+    std::fprintf(stderr, "background %08x\n", attribute);
+    return attribute;
+}
 void screen_end() {
     std::ifstream in(gFilePath, std::ios::binary);
     std::stringstream text;

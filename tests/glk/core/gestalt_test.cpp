@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "glk/core/chars.h"
+#include "glk/core/screen_driver.h"
 #include "glk/core/seams.h"
 #include "tests/glk/core/cp437_display_map.h"
 
@@ -18,12 +19,12 @@ Build gBuild;
 
 }  // namespace
 
-int display_kind() { return gBuild.graphics; }
-int mouse_available() { return gBuild.mouse; }
-int window_can_draw_images(glui32 wintype) {
+int32_t display_kind() { return gBuild.graphics; }
+int32_t mouse_available() { return gBuild.mouse; }
+int32_t window_can_draw_images(uint32_t wintype) {
     return gBuild.graphics && (wintype == wintype_TextBuffer || wintype == wintype_Graphics);
 }
-int sound_music_supported() { return gBuild.graphics; }
+int32_t sound_music_supported() { return gBuild.graphics; }
 
 namespace {
 

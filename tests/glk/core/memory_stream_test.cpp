@@ -198,7 +198,8 @@ TEST_F(MemoryStream, IllegalModesAreRefused) {
 }
 
 TEST_F(MemoryStream, BufferAndObjectAreRegisteredWhileTheStreamLives) {
-    gRegistryInstalled = gRetainedInstalled = true;
+    install_object_registry();
+    install_retained_registry();
     char buf[6];
     strid_t str = glk_stream_open_memory(buf, 6, filemode_Write, 9);
     ASSERT_EQ(gRegistryCalls.size(), 1u);

@@ -108,16 +108,22 @@ TEST_F(StreamFunctions, RecordsStartEmptyAndAreRegisteredOnlyWhenARegistryIsTher
     EXPECT_EQ(quiet->buffer_start, nullptr);
     EXPECT_TRUE(gRegistryCalls.empty());
 
-    gRegistryInstalled = true;
+    // Installing the registry registers the streams that already exist.
+    install_object_registry();
+    ASSERT_EQ(gRegistryCalls.size(), 1u);
+    EXPECT_EQ(gRegistryCalls[0].object, quiet);
+    EXPECT_EQ(quiet->disprock.ptr, gRegistryCalls[0].rock);
     window_record *win = fake_window_new();
     strid_t str = stream_open_window(win);
     EXPECT_EQ(str->rock, 0u);
     glk_stream_close(quiet, nullptr);
-    ASSERT_EQ(gRegistryCalls.size(), 2u);  // the window stream in, the quiet one out
-    EXPECT_TRUE(gRegistryCalls[0].created);
-    EXPECT_EQ(gRegistryCalls[0].object, str);
-    EXPECT_FALSE(gRegistryCalls[1].created);
-    EXPECT_EQ(gRegistryCalls[1].object, quiet);
+    ASSERT_EQ(gRegistryCalls.size(), 3u);
+    EXPECT_TRUE(gRegistryCalls[1].created);
+    EXPECT_EQ(gRegistryCalls[1].object, str);
+    EXPECT_EQ(gRegistryCalls[1].objclass, 1u);
+    EXPECT_FALSE(gRegistryCalls[2].created);
+    EXPECT_EQ(gRegistryCalls[2].object, quiet);
+    EXPECT_EQ(gRegistryCalls[2].rock, gRegistryCalls[0].rock);
 }
 
 }  // namespace

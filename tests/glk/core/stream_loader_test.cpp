@@ -21,6 +21,7 @@ std::vector<std::string> gRunCalls;
 std::vector<uint8_t> gMemorySeen;  // VM memory as the program saw it
 }  // namespace
 
+void library_error(const char *) {}
 void initGlkBridge() { gRunCalls.push_back("bridge"); }
 void initUndoStore(uint32_t) { gRunCalls.push_back("undo"); }
 void closeUndoStore() { gRunCalls.push_back("close undo"); }

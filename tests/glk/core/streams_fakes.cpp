@@ -4,10 +4,9 @@
 
 #include "glk/core/seams.h"
 #include "glk/core/stream_record.h"
+#include "glk/dispatch/dispatch.h"
 
 std::vector<std::string> gLibraryErrors;
-bool gRegistryInstalled = false;
-bool gRetainedInstalled = false;
 std::vector<registry_call> gRegistryCalls;
 std::vector<retained_call> gRetainedCalls;
 
@@ -33,38 +32,41 @@ int window_line_request_pending(const window_record *win) { return win->line_pen
 stream_record *window_echo_stream(const window_record *win) { return win->echo; }
 void window_style_set(window_record *win, glui32 style) { win->style = style; }
 
-static int sNextRock = 1;
+static intptr_t sNextRock = 1;
 
-void registry_object_created(void *object, glui32 objclass, dispatch_rock *rock) {
-    if (!gRegistryInstalled) return;
-    rock->ptr = reinterpret_cast<void *>(intptr_t(sNextRock++));
-    gRegistryCalls.push_back({true, object, objclass, rock->ptr});
+static dispatch_rock record_created(void *object, glui32 objclass) {
+    dispatch_rock rock;
+    rock.ptr = reinterpret_cast<void *>(sNextRock++);
+    gRegistryCalls.push_back({true, object, objclass, rock.ptr});
+    return rock;
 }
 
-void registry_object_destroyed(void *object, glui32 objclass, dispatch_rock rock) {
-    if (!gRegistryInstalled) return;
+static void record_destroyed(void *object, glui32 objclass, dispatch_rock rock) {
     gRegistryCalls.push_back({false, object, objclass, rock.ptr});
 }
 
-void registry_array_retained(void *array, glui32 length, const char *typecode,
-                             dispatch_rock *rock) {
-    if (!gRetainedInstalled) return;
-    rock->num = 77;
+void install_object_registry() { dispatch_set_object_registry(record_created, record_destroyed); }
+
+static dispatch_rock record_retained(void *array, glui32 length, const char *typecode) {
     gRetainedCalls.push_back({true, array, length, typecode});
+    dispatch_rock rock;
+    rock.num = 77;
+    return rock;
 }
 
-void registry_array_released(void *array, glui32 length, const char *typecode,
-                             dispatch_rock rock) {
-    if (!gRetainedInstalled || rock.num != 77) return;
-    gRetainedCalls.push_back({false, array, length, typecode});
+static void record_released(void *array, glui32 length, const char *typecode, dispatch_rock rock) {
+    if (rock.num == 77) gRetainedCalls.push_back({false, array, length, typecode});
 }
+
+void install_retained_registry() { dispatch_set_retained_registry(record_retained, record_released); }
 
 void streams_reset() {
     while (stream_list) stream_delete_record(stream_list);
     current_stream = nullptr;
     fake_windows_reset();
     gLibraryErrors.clear();
-    gRegistryInstalled = gRetainedInstalled = false;
+    dispatch_set_object_registry(nullptr, nullptr);
+    dispatch_set_retained_registry(nullptr, nullptr);
     gRegistryCalls.clear();
     gRetainedCalls.clear();
     pathname_open_ready = 0;

@@ -20,16 +20,16 @@ struct window_record {
 window_record *fake_window_new();  // registered for windows_drop_echo
 void fake_windows_reset();
 
-// Object registry: installed or not, and the calls it got.
+// Recording object and retained-array registries, installed through the
+// dispatch layer, and the calls they got.
 struct registry_call {
     bool created;
     void *object;
     glui32 objclass;
     void *rock;
 };
-extern bool gRegistryInstalled;
-extern bool gRetainedInstalled;
 extern std::vector<registry_call> gRegistryCalls;
+void install_object_registry();
 struct retained_call {
     bool retained;
     void *array;
@@ -37,6 +37,7 @@ struct retained_call {
     std::string typecode;
 };
 extern std::vector<retained_call> gRetainedCalls;
+void install_retained_registry();
 
 // Closes every stream and clears what the fakes recorded.
 void streams_reset();

@@ -125,7 +125,7 @@ TEST_F(Redraw, PagerStatusForEveryOptionCombination) {
         if (expected[options]) {
             ASSERT_EQ(gMessages.size(), 1u) << options;
             EXPECT_EQ(gMessages[0], expected[options]);
-            EXPECT_EQ(gPagerFlag, 1);
+            EXPECT_EQ(message_line.pager, 1);
         } else {
             EXPECT_TRUE(gMessages.empty());
         }
@@ -143,7 +143,7 @@ TEST_F(Redraw, PagerStatusGoesOnlyIfTheLineStillShowsIt) {
     tb->top_line = 2;  // the reader paged to the end
     textbuf_redraw_all(win);
     EXPECT_EQ(gMessages.back(), "");
-    EXPECT_EQ(gPagerFlag, 0);
+    EXPECT_EQ(message_line.pager, 0);
 
     tb->top_line = 0;
     textbuf_redraw_all(win);

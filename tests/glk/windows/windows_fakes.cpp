@@ -11,7 +11,6 @@
 
 std::vector<std::string> gErrors;
 std::vector<std::string> gMessages;
-int gPagerFlag = 0;
 int gMessageDraws = 0;
 event_t gEvent;
 int gEventStores = 0;
@@ -31,16 +30,17 @@ const unsigned char latin1_display_map[96] = {
 
 void library_error(const char *message) { gErrors.push_back(message); }
 
+message_line_record message_line = {nullptr, 0, 0, 0, 0};
+
 void message_set(const char *text) {
-    gPagerFlag = 0;
+    message_line.pager = 0;
+    message_line.notice = 0;
     gMessages.push_back(text ? text : "");
 }
 void message_draw() {
     gMessageDraws++;
     fake_screen().calls.push_back("message_draw");
 }
-int message_pager_shown() { return gPagerFlag; }
-void message_pager_mark() { gPagerFlag = 1; }
 
 void event_store(glui32 type, winid_t win, glui32 val1, glui32 val2) {
     gEvent = event_t{type, win, val1, val2};
@@ -112,7 +112,7 @@ void windows_test_reset(int32_t columns, int32_t rows) {
     if (columns < 20) fake_screen().violations.clear();
     gErrors.clear();
     gMessages.clear();
-    gPagerFlag = 0;
+    message_line.pager = 0;
     gMessageDraws = 0;
     gEvent = event_t{};
     gEventStores = 0;

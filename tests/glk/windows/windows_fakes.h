@@ -17,7 +17,6 @@
 
 extern std::vector<std::string> gErrors;    // library_error texts
 extern std::vector<std::string> gMessages;  // message_set texts ("" for none)
-extern int gPagerFlag;
 extern int gMessageDraws;
 extern event_t gEvent;                      // the last event stored
 extern int gEventStores;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "drivers/curses/curses_state.h"
 #include "drivers/curses/mouse_access.h"
@@ -19,11 +20,16 @@ curses_driver_state &d = curses_driver;
 
 enum class input { none, key, other };
 
-void take_mouse_event() {
+// One KEY_MOUSE can stand for several reports that arrived together; curses
+// hands them out newest first, so they are fed back in arrival order.
+void take_mouse_events() {
+    std::vector<MEVENT> events;
     MEVENT event;
-    if (getmouse(&event) != OK) return;
-    if (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) mouse_access_press(event.x, event.y);
-    if (event.bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED)) mouse_access_release(event.x, event.y);
+    while (events.size() < 64 && getmouse(&event) == OK) events.push_back(event);
+    for (auto e = events.rbegin(); e != events.rend(); ++e) {
+        if (e->bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) mouse_access_press(e->x, e->y);
+        if (e->bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED)) mouse_access_release(e->x, e->y);
+    }
 }
 
 bool input_readable() {
@@ -57,7 +63,7 @@ input read_input(int32_t milliseconds) {
     }
     bool is_key_code = status == KEY_CODE_YES;
     if (is_key_code && value == KEY_MOUSE) {
-        take_mouse_event();
+        take_mouse_events();
         return input::other;
     }
     if (is_key_code && value == KEY_RESIZE) {

@@ -134,6 +134,8 @@ void screen_refresh() {
     wrefresh(stdscr);
 }
 
+void screen_redraw_all() { d.full_repaint = true; }
+
 void screen_move(int32_t row, int32_t column) {
     if (!inside(row, column)) return;   // refused: the position stays
     d.row = row;

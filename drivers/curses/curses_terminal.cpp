@@ -55,7 +55,11 @@ int make_kept_output_file() {
 void keep_standard_output() {
     std::fflush(stdout);
     sKeptOutputFd = make_kept_output_file();
-    if (sKeptOutputFd >= 0) dup2(sKeptOutputFd, STDOUT_FILENO);
+    if (sKeptOutputFd < 0) return;
+    dup2(sKeptOutputFd, STDOUT_FILENO);
+    // Line by line, so that a signal, which cannot flush stdio, loses no
+    // complete line.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 }
 
 // Async-signal-safe apart from the stdio flush, which a signal handler skips.

@@ -73,6 +73,9 @@ int32_t mouse_click_poll();
 void screen_clear();
 void screen_clear_to_eol();
 void screen_refresh();
+// Makes the next screen_refresh repaint the whole terminal rather than only
+// what changed (for the refresh key command).
+void screen_redraw_all();
 void screen_move(int32_t row, int32_t column);
 void screen_capture();
 void screen_put_string(const char *text);

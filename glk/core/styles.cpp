@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "glk/core/seams.h"
 #include "glk/core/styles_rebuild.h"
 
 namespace {

@@ -44,13 +44,10 @@ void style_words_copy_defaults();
 uint32_t rgb_to_color_index(uint32_t rgb);
 uint32_t color_index_to_rgb(uint32_t index);
 
-void glk_stylehint_set(glui32 wintype, glui32 styl, glui32 hint, glsi32 val);
-void glk_stylehint_clear(glui32 wintype, glui32 styl, glui32 hint);
-glui32 glk_style_distinguish(winid_t win, glui32 styl1, glui32 styl2);
-glui32 glk_style_measure(winid_t win, glui32 styl, glui32 hint, glui32 *result);
+// The Glk style-hint functions, glk_style_distinguish and glk_style_measure
+// are declared in glk.h.
 
-// Supplied by the window system: the 12 style attributes a text buffer or
-// text grid copied when it was created, or null for any other window.
+// Supplied by the window system (glk/windows): the 12 style
+// attributes a text buffer or text grid copied when it was created, or null
+// for any other window.
 const text_attribute *window_style_attributes(winid_t win);
-// Supplied by the message line: "Glk library error: <message>".
-void library_error(const char *message);

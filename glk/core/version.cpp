@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "glk/core/screen_driver.h"
+#include "glk/core/seams.h"
 
 namespace {
 const char library_version[] = "0.19.1";
@@ -27,7 +28,7 @@ int32_t print_version(int32_t credits) {
             std::printf("PNG pictures are decoded with libpng and zlib,\n"
                         "JPEG pictures with libjpeg.\n");
     }
-    std::printf("\nThe Glk interface is described in the Glk specification, version %s.\n",
+    std::printf("\nFor more about the Glk interface, version %s, see its published documentation.\n",
                 glk_version);
     return 1;
 }

@@ -10,6 +10,3 @@ int32_t print_version(int32_t credits);
 
 // Supplied by the text-mode build: its own banner.
 int32_t print_text_version(int32_t credits);
-// Supplied by the picture code: whether windows of this Glk type can draw
-// pictures.
-int32_t window_can_draw_images(uint32_t wintype);

@@ -1,16 +1,6 @@
 // Services of the library core that the window system calls: the message
-// line and the event wait.  The core supplies them; tests link fakes.
+// line (its pager flag included) and the event wait's event record.
 #pragma once
 
-#include "glk/core/glk.h"
-
-// Message line.
-void message_set(const char *text);
-void message_draw();
-// The pager flag: set while the message line shows a text buffer's pager
-// status; every message_set clears it.
-int message_pager_shown();
-void message_pager_mark();
-
-// The event wait's single pending event.
-void event_store(glui32 type, winid_t win, glui32 val1, glui32 val2);
+#include "glk/core/event.h"
+#include "glk/core/message.h"

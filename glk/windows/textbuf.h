@@ -110,6 +110,9 @@ void textbuf_push_style(textbuf_record *tb, int32_t style);
 void textbuf_replace(textbuf_record *tb, const unsigned char *bytes, int32_t n, int32_t at,
                      int32_t old);
 int32_t textbuf_line_at(const textbuf_record *tb, int32_t position);
+// The first row of a display line: the line itself or the first of the rows
+// reserved above it.
+int32_t textbuf_first_row(const textbuf_record *tb, int32_t line);
 int32_t textbuf_run_at(const textbuf_record *tb, int32_t position);
 textbuf_image *textbuf_image_at(const textbuf_record *tb, int32_t position);
 void textbuf_free_line_items(textbuf_record *tb, int32_t first, int32_t end);

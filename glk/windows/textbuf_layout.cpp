@@ -125,6 +125,80 @@ int32_t reserve_rows(textbuf_record *tb, int32_t count) {
     return count;
 }
 
+// One line being built in the item scratch: items [0, placed) are on the
+// line, [placed, pending) were read or carried but are not placed yet.
+struct line_build {
+    int32_t placed = 0;
+    int32_t pending = 0;
+    int32_t used = 0;  // cells
+    line_end ended = end_text;
+    int32_t carry = 0;       // first item that goes on to the next line
+    int32_t next_start = 0;  // where the next line begins
+};
+
+// Ends the line at an item that does not fit: after the last spaces or
+// picture before it, or else by cutting it at the right edge (a line that is
+// already full carries it whole, and pictures are never cut).
+bool wrap_line(textbuf_record *tb, line_build &b, int32_t width) {
+    textbuf_item *items = tb->layout_items;
+    const textbuf_item &item = items[b.placed];
+    b.ended = end_wrap;
+    int32_t j = b.placed - 1;
+    while (j >= 0 && items[j].kind == item_word) j--;
+    if (j >= 0) {
+        b.placed = j + 1;
+    } else if (b.used < width && item.kind != item_picture) {
+        if (!textbuf_grow_items(tb, b.pending + 1)) return false;
+        items = tb->layout_items;
+        textbuf_item rest = items[b.placed];
+        int32_t keep = width - b.used;
+        rest.position += keep;
+        rest.width -= keep;
+        items[b.placed].width = keep;
+        b.placed++;
+        // The rest goes first on the next line, before any other carried items.
+        std::memmove(items + b.placed + 1, items + b.placed,
+                     size_t(b.pending - b.placed) * sizeof(textbuf_item));
+        items[b.placed] = rest;
+        b.pending++;
+    }
+    b.carry = b.placed;
+    b.next_start = items[b.carry].position;
+    return true;
+}
+
+// Places items on the line until it ends; false when memory ran out.
+bool fill_line(layout_state &s, line_build &b) {
+    textbuf_record *tb = s.tb;
+    for (;;) {
+        if (b.placed >= b.pending) {
+            if (s.p >= s.end) {
+                b.ended = end_text;
+                b.carry = b.placed;
+                return true;
+            }
+            if (!textbuf_grow_items(tb, b.placed + 2)) return false;
+            read_item(s, tb->layout_items[b.placed]);
+            b.pending = b.placed + 1;
+        }
+        const textbuf_item &item = tb->layout_items[b.placed];
+        if (item.kind == item_break) {
+            b.placed++;
+            b.ended = end_break;
+            b.carry = b.placed;
+            b.next_start = item.position + 1;
+            return true;
+        }
+        if (item.kind == item_spaces || b.used + item.width <= s.width ||
+            (item.kind == item_picture && b.placed == 0)) {
+            b.used += item.width;
+            b.placed++;
+            continue;
+        }
+        return wrap_line(tb, b, s.width);
+    }
+}
+
 }  // namespace
 
 int32_t textbuf_layout(textbuf_record *tb, int32_t start, int32_t end, int32_t paragraph) {
@@ -132,80 +206,23 @@ int32_t textbuf_layout(textbuf_record *tb, int32_t start, int32_t end, int32_t p
     set_run(s, textbuf_run_at(tb, start));
     while (s.p >= s.run_end && s.run + 1 < tb->run_count) set_run(s, s.run + 1);
 
-    const int32_t W = s.width;
     int32_t lines = 0;
-    int32_t pending = 0;        // scratch items [placed, pending) are carried
+    int32_t carried = 0;
     line_end previous = paragraph ? end_break : end_wrap;
     int32_t line_start = start;
     for (;;) {
-        int32_t placed = 0, used = 0;
-        line_end ended = end_text;
-        int32_t next_start = line_start;
-        int32_t carry_from = 0, carry_to = 0;  // scratch items that go to the next line
-        for (;;) {
-            if (placed >= pending) {
-                if (s.p >= end) break;
-                if (!textbuf_grow_items(tb, placed + 2)) return lines;
-                read_item(s, tb->layout_items[placed]);
-                pending = placed + 1;
-            }
-            textbuf_item *items = tb->layout_items;
-            textbuf_item &item = items[placed];
-            if (item.kind == item_break) {
-                placed++;
-                ended = end_break;
-                next_start = item.position + 1;
-                break;
-            }
-            if (item.kind == item_spaces || used + item.width <= W ||
-                (item.kind == item_picture && placed == 0)) {
-                used += item.width;
-                placed++;
-                continue;
-            }
-            ended = end_wrap;
-            int32_t j = placed - 1;
-            while (j >= 0 && items[j].kind == item_word) j--;
-            if (j >= 0) {
-                carry_from = j + 1;
-                carry_to = pending;
-                placed = j + 1;
-            } else if (used == W || item.kind == item_picture) {
-                carry_from = placed;
-                carry_to = pending;
-            } else {
-                if (!textbuf_grow_items(tb, pending + 1)) return lines;
-                items = tb->layout_items;
-                textbuf_item rest = items[placed];
-                int32_t keep = W - used;
-                rest.position += keep;
-                rest.width -= keep;
-                items[placed].width = keep;
-                placed++;
-                // The rest goes right after the kept piece, before any other carried items.
-                std::memmove(items + placed + 1, items + placed,
-                             size_t(pending - placed) * sizeof(textbuf_item));
-                items[placed] = rest;
-                pending++;
-                carry_from = placed;
-                carry_to = pending;
-            }
-            next_start = items[carry_from].position;
-            break;
-        }
+        line_build b;
+        b.pending = carried;
+        if (!fill_line(s, b)) return lines;
         int32_t flag = previous == end_wrap ? 0 : 1;
-        if (!finish_line(tb, lines, placed, line_start, flag, W)) return lines;
+        if (!finish_line(tb, lines, b.placed, line_start, flag, s.width)) return lines;
         lines++;
-        if (ended == end_text) break;
-        if (ended == end_break) {
-            carry_from = placed;
-            carry_to = pending;
-        }
-        std::memmove(tb->layout_items, tb->layout_items + carry_from,
-                     size_t(carry_to - carry_from) * sizeof(textbuf_item));
-        pending = carry_to - carry_from;
-        previous = ended;
-        line_start = next_start;
+        if (b.ended == end_text) break;
+        carried = b.pending - b.carry;
+        std::memmove(tb->layout_items, tb->layout_items + b.carry,
+                     size_t(carried) * sizeof(textbuf_item));
+        previous = b.ended;
+        line_start = b.next_start;
     }
     return reserve_rows(tb, lines);
 }

@@ -32,14 +32,6 @@ drawable_table drawable_bytes() {
     return t;
 }
 
-// Steps from a display line back over the reserved rows above it.
-int32_t first_row_of(const textbuf_record *tb, int32_t line) {
-    while (line > 0 && line_is_reserved(tb->lines[line - 1]) &&
-           tb->lines[line - 1].position == tb->lines[line].position)
-        line--;
-    return line;
-}
-
 // One past the reserved rows below a display line.
 int32_t end_row_of(const textbuf_record *tb, int32_t line) {
     int32_t end = line + 1;
@@ -70,7 +62,7 @@ void relayout(textbuf_record *tb, int32_t *due_from, int32_t *due_to) {
     if (a >= 0) {
         start = tb->lines[a].position;
         flag = tb->lines[a].paragraph;
-        a = first_row_of(tb, a);
+        a = textbuf_first_row(tb, a);
     } else {
         a = 0;
         start = paragraph_start(tb, c < tb->length ? c : tb->length);
@@ -134,8 +126,8 @@ void show_pager_status(const textbuf_record *tb) {
         pager_status(status, tb->top_line, tb->height, tb->line_count, o.more, o.fraction,
                      o.percent);
         message_set(status);
-        message_pager_mark();
-    } else if (message_pager_shown()) {
+        message_line.pager = 1;
+    } else if (message_line.pager) {
         message_set(nullptr);
     }
 }

@@ -53,6 +53,13 @@ int32_t textbuf_line_at(const textbuf_record *tb, int32_t position) {
     return i;
 }
 
+int32_t textbuf_first_row(const textbuf_record *tb, int32_t line) {
+    while (line > 0 && line_is_reserved(tb->lines[line - 1]) &&
+           tb->lines[line - 1].position == tb->lines[line].position)
+        line--;
+    return line;
+}
+
 int32_t textbuf_run_at(const textbuf_record *tb, int32_t position) {
     int32_t lo = 0, hi = tb->run_count;
     while (lo < hi) {
@@ -91,7 +98,8 @@ void textbuf_splice_lines(textbuf_record *tb, int32_t first, int32_t end, int32_
     tb->line_count += d;
 
     if (tb->top_line > end) tb->top_line += d;
-    else if (tb->top_line >= first) tb->top_line = textbuf_line_at(tb, tb->top_position);
+    else if (tb->top_line >= first)
+        tb->top_line = textbuf_first_row(tb, textbuf_line_at(tb, tb->top_position));
     if (tb->seen_line > end) tb->seen_line += d;
     else if (tb->seen_line >= first) tb->seen_line = first;
     if (tb->top_line > tb->line_count - tb->height) tb->top_line = tb->line_count - tb->height;

@@ -6,7 +6,7 @@
 #include "glk/windows/textbuf.h"
 #include "glk/windows/windows.h"
 
-int windows_want_mouse() {
+int32_t windows_want_mouse() {
     for (const window_record *win = window_list; win; win = win->next)
         if (win->mouse_request) return 1;
     return 0;
@@ -23,9 +23,9 @@ void windows_update() {
     }
 }
 
-void buffers_page(int show_everything) {
+void buffers_page(int32_t show_all) {
     for (window_record *win = window_list; win; win = win->next)
-        if (win->type == wintype_TextBuffer) textbuf_page(win, show_everything);
+        if (win->type == wintype_TextBuffer) textbuf_page(win, show_all);
 }
 
 void buffers_trim() {
@@ -98,7 +98,7 @@ void cursor_to_focus() {
     screen_move(row < 0 ? 0 : row, column < 0 ? 0 : column);
 }
 
-int mouse_hit_test() {
+int32_t mouse_hit_test() {
     const int32_t column = click_position.column, row = click_position.row;
     for (window_record *win = window_list; win; win = win->next) {
         if (!win->mouse_request) continue;

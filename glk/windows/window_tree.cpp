@@ -75,7 +75,6 @@ void screen_redraw() {
     int32_t row = (content_box.top + content_box.bottom) / 2;
     int32_t column = (content_box.left + content_box.right) / 2 - 7;
     if (column < 0) column = 0;
-    if (row < 0) row = 0;
     screen_move(row, column);
     screen_put_string("Please wait");
 }

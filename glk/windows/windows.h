@@ -86,14 +86,14 @@ stream_record *window_echo_stream(const window_record *win);
 void window_style_set(window_record *win, glui32 style);
 
 // Operations of the event wait.
-int windows_want_mouse();
+int32_t windows_want_mouse();
 void windows_update();
-void buffers_page(int show_everything);
+void buffers_page(int32_t show_all);
 void buffers_trim();
 void focus_input_window();
 void refresh();
 void cursor_to_focus();
-int mouse_hit_test();
+int32_t mouse_hit_test();
 
 // Key commands: both arguments are ignored.
 void change_focus(window_record *win, int32_t argument);

@@ -168,6 +168,8 @@ void screen_refresh() {
     sState.refreshes++;
 }
 
+void screen_redraw_all() { log_call("screen_redraw_all"); }
+
 void screen_move(int32_t row, int32_t column) {
     log_call("screen_move " + std::to_string(row) + " " + std::to_string(column));
     if (!inside(row, column)) {

@@ -55,7 +55,7 @@ TEST_F(Pager, FewNewLinesAfterEverythingWasSeenShowTheEndAtOnce) {
     EXPECT_EQ(screen_text(24), "more 9");
     EXPECT_EQ(tb->seen_line, tb->line_count);
     EXPECT_FALSE(textbuf_has_unseen(tb));
-    EXPECT_EQ(gPagerFlag, 0) << "no status is left on the message line";
+    EXPECT_EQ(message_line.pager, 0) << "no status is left on the message line";
 }
 
 TEST_F(Pager, ManyNewLinesStartAPageWithTheLastLineRead) {

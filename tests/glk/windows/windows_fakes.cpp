@@ -11,13 +11,13 @@
 
 std::vector<std::string> gErrors;
 std::vector<std::string> gMessages;
-int gPagerFlag = 0;
 int gMessageDraws = 0;
 event_t gEvent;
 int gEventStores = 0;
 std::vector<registry_call> gRegistryCalls;
 bool gGraphicsAvailable = true;
 std::vector<std::string> gQueuedImages;
+std::string gCaption;
 
 // Latin-1 A0-FF on the display: the currency sign as the sun glyph, O
 // umlaut as 0x99; nothing else.
@@ -30,16 +30,17 @@ const unsigned char latin1_display_map[96] = {
 
 void library_error(const char *message) { gErrors.push_back(message); }
 
+message_line_record message_line = {nullptr, 0, 0, 0, 0};
+
 void message_set(const char *text) {
-    gPagerFlag = 0;
+    message_line.pager = 0;
+    message_line.notice = 0;
     gMessages.push_back(text ? text : "");
 }
 void message_draw() {
     gMessageDraws++;
     fake_screen().calls.push_back("message_draw");
 }
-int message_pager_shown() { return gPagerFlag; }
-void message_pager_mark() { gPagerFlag = 1; }
 
 void event_store(glui32 type, winid_t win, glui32 val1, glui32 val2) {
     gEvent = event_t{type, win, val1, val2};
@@ -89,6 +90,8 @@ glui32 graphics_size_to_cells(glui32 size, glui32 method) {
     return (size + cell - 1) / cell;
 }
 
+void link_caption_add_char(stream_record *, unsigned char ch) { gCaption += char(ch); }
+
 void textbuf_queue_image(int32_t, int32_t, int32_t, int32_t, int32_t row, int32_t column,
                          textbuf_image *image) {
     gQueuedImages.push_back(std::to_string(row) + "," + std::to_string(column) + "," +
@@ -109,12 +112,13 @@ void windows_test_reset(int32_t columns, int32_t rows) {
     if (columns < 20) fake_screen().violations.clear();
     gErrors.clear();
     gMessages.clear();
-    gPagerFlag = 0;
+    message_line.pager = 0;
     gMessageDraws = 0;
     gEvent = event_t{};
     gEventStores = 0;
     gRegistryCalls.clear();
     gQueuedImages.clear();
+    gCaption.clear();
 }
 
 void WindowsTest::TearDown() {

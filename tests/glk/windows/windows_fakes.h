@@ -17,7 +17,6 @@
 
 extern std::vector<std::string> gErrors;    // library_error texts
 extern std::vector<std::string> gMessages;  // message_set texts ("" for none)
-extern int gPagerFlag;
 extern int gMessageDraws;
 extern event_t gEvent;                      // the last event stored
 extern int gEventStores;
@@ -32,6 +31,9 @@ extern std::vector<registry_call> gRegistryCalls;
 // The graphics kind: whether it can be created, and the cell size in pixels.
 extern bool gGraphicsAvailable;
 constexpr int32_t kCellWidth = 8, kCellHeight = 16;
+
+// Every byte offered to a window stream's hyperlink caption.
+extern std::string gCaption;
 
 // Picture draws queued by text buffer redraws: "row,column,picture".
 extern std::vector<std::string> gQueuedImages;

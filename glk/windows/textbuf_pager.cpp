@@ -112,10 +112,7 @@ void textbuf_trim(window_record *win) {
     int32_t c = tb->lines[owner].position;
     if (c <= 0) return;
     // The reserved rows above the line stay with it.
-    int32_t dropped = owner;
-    while (dropped > 0 && line_is_reserved(tb->lines[dropped - 1]) &&
-           tb->lines[dropped - 1].position == c)
-        dropped--;
+    int32_t dropped = textbuf_first_row(tb, owner);
 
     std::memmove(tb->text, tb->text + c, size_t(tb->length - c));
     tb->length -= c;

@@ -89,9 +89,11 @@ void textbuf_request_line(window_record *win, char *buffer, glui32 maximum, glui
     textbuf_push_style(tb, kInputStyle);
     tb->history_browse = tb->history_next;
     glui32 n = initial < maximum ? initial : maximum;
-    if (buffer && n > 0 && n <= 0x7FFFFFFF)
+    if (buffer && n > 0 && n <= glui32(0x7FFFFFFF - tb->length)) {
         textbuf_replace(tb, reinterpret_cast<const unsigned char *>(buffer), int32_t(n),
                         tb->input_cursor, 0);
+        tb->input_cursor = tb->length;
+    }
     registry_array_retained(buffer, maximum, kRetainedBufferType, &tb->input_rock);
 }
 

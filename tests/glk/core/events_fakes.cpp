@@ -67,6 +67,3 @@ int32_t file_select(const char *, char *name, const char *pattern, int32_t) {
     }
     return sFakes.select_answer;
 }
-
-// Exit's sound step: each program supplies its own.
-void sound_shutdown_at_exit() {}

@@ -19,3 +19,7 @@ glui32 glk_image_draw_scaled(winid_t, glui32, glsi32, glsi32, glui32, glui32) {
     library_error("image_draw_scaled: graphics not supported.");
     return 0;
 }
+
+void glk_window_flow_break(winid_t) {
+    library_error("window_flow_break: graphics not supported in text buffers.");
+}

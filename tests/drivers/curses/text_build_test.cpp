@@ -38,6 +38,8 @@ TEST(TextBuild, PictureAndSoundCallsRefuse) {
          0},
         {0xE2, [] { return glk_image_draw_scaled(kWindow, 1, 0, 0, 10, 10); },
          "image_draw_scaled: graphics not supported.", 0},
+        {0xE8, [] { glk_window_flow_break(kWindow); return glui32(0); },
+         "window_flow_break: graphics not supported in text buffers.", 0},
         {0xF0, [] { return glui32(glk_schannel_iterate(nullptr, nullptr) != nullptr); }, "", 0},
         {0xF1, [] { return glk_schannel_get_rock(kChannel); }, "schannel_get_rock: invalid id.", 0},
         {0xF2, [] { return glui32(glk_schannel_create(7) != nullptr); }, "", 0},

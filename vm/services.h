@@ -23,7 +23,7 @@ uint32_t searchLinked(uint32_t key, uint32_t keySize, uint32_t start, uint32_t k
 void initGlkBridge();
 uint32_t callGlkFunction(uint32_t selector, uint32_t count, uint32_t *args);
 
-// save and restore (seam_save.cpp): 0 success, 1 failure.  A successful
+// save and restore (savefile.cpp): 0 success, 1 failure.  A successful
 // restore leaves the restored stack top in gStackPointer.
 uint32_t saveGameState(uint32_t *stackBase, uint32_t *stackTop, uint32_t streamId);
 uint32_t restoreGameState(uint32_t *stackBase, uint32_t streamId, uint32_t protectStart,

@@ -280,6 +280,11 @@ void glk_put_buffer(char *buf, glui32 len) { record("put_buffer", {fakePointerTe
 void glk_put_buffer_stream(strid_t str, char *buf, glui32 len) {
     record("put_buffer_stream", {O(str), fakePointerText(buf), T(len)});
 }
+// The library's checked write that saved games use.
+glui32 stream_store_buffer(strid_t str, const char *buf, glui32 len) {
+    glk_put_buffer_stream(str, const_cast<char *>(buf), len);
+    return 1;
+}
 void glk_set_style(glui32 styl) { record("set_style", {T(styl)}); }
 void glk_set_style_stream(strid_t str, glui32 styl) { record("set_style_stream", {O(str), T(styl)}); }
 glsi32 glk_get_char_stream(strid_t str) {

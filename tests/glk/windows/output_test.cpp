@@ -10,14 +10,14 @@
 
 namespace {
 
-using Output = WindowsTest;
+using WindowOutput = WindowsTest;
 
 std::string buffer_text(winid_t win) {
     const textbuf_record *tb = win->data.textbuf;
     return std::string(reinterpret_cast<const char *>(tb->text), size_t(tb->length));
 }
 
-TEST_F(Output, RequestRulesByWindowType) {
+TEST_F(WindowOutput, RequestRulesByWindowType) {
     winid_t buffer = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);
     winid_t grid = glk_window_open(buffer, 0x12, 1, wintype_TextGrid, 0);
     winid_t blank = glk_window_open(buffer, 0x12, 1, wintype_Blank, 0);
@@ -52,7 +52,7 @@ TEST_F(Output, RequestRulesByWindowType) {
     }
 }
 
-TEST_F(Output, OneKeyboardRequestAtATime) {
+TEST_F(WindowOutput, OneKeyboardRequestAtATime) {
     winid_t win = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);
     char line[8];
     glk_request_line_event(win, line, sizeof line, 0);
@@ -68,7 +68,7 @@ TEST_F(Output, OneKeyboardRequestAtATime) {
     EXPECT_EQ(win->line_request, 0u);
 }
 
-TEST_F(Output, CancelLineAlwaysLeavesADefinedEvent) {
+TEST_F(WindowOutput, CancelLineAlwaysLeavesADefinedEvent) {
     winid_t win = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);
     event_t event{9, win, 9, 9};
     glk_cancel_line_event(win, &event);
@@ -81,7 +81,7 @@ TEST_F(Output, CancelLineAlwaysLeavesADefinedEvent) {
     EXPECT_EQ(gErrors.back(), "cancel_line_event: invalid ref");
 }
 
-TEST_F(Output, NullWindowsAndWrongKindsAreReported) {
+TEST_F(WindowOutput, NullWindowsAndWrongKindsAreReported) {
     winid_t blank = glk_window_open(nullptr, 0, 0, wintype_Blank, 0);
     gErrors.clear();
     glk_request_char_event(nullptr);
@@ -105,7 +105,7 @@ TEST_F(Output, NullWindowsAndWrongKindsAreReported) {
                        }));
 }
 
-TEST_F(Output, CharactersReachTheBufferMappedOrSpelledOut) {
+TEST_F(WindowOutput, CharactersReachTheBufferMappedOrSpelledOut) {
     winid_t win = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);
     strid_t str = glk_window_get_stream(win);
     glk_put_char_stream(str, 'a');
@@ -122,7 +122,7 @@ TEST_F(Output, CharactersReachTheBufferMappedOrSpelledOut) {
     EXPECT_EQ(gCaption, caption);
 }
 
-TEST_F(Output, PrintingDrawsNothingUntilTheUpdate) {
+TEST_F(WindowOutput, PrintingDrawsNothingUntilTheUpdate) {
     winid_t win = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);
     fake_screen().calls.clear();
     glk_set_window(win);
@@ -132,7 +132,7 @@ TEST_F(Output, PrintingDrawsNothingUntilTheUpdate) {
     EXPECT_EQ(screen_text(0), "Hello");
 }
 
-TEST_F(Output, RefreshClearsDrawsWindowsThenMessageLineThenPresents) {
+TEST_F(WindowOutput, RefreshClearsDrawsWindowsThenMessageLineThenPresents) {
     glk_window_open(nullptr, 0, 0, wintype_Blank, 0);
     fake_screen().calls.clear();
     refresh();
@@ -145,7 +145,7 @@ TEST_F(Output, RefreshClearsDrawsWindowsThenMessageLineThenPresents) {
     EXPECT_EQ(screen_text(0).substr(0, 3), "/::");
 }
 
-TEST_F(Output, ChangeFocusWalksLeavesInTreeOrder) {
+TEST_F(WindowOutput, ChangeFocusWalksLeavesInTreeOrder) {
     change_focus(nullptr, 0);
     EXPECT_EQ(focus_window, nullptr);
     winid_t buffer = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);
@@ -166,7 +166,7 @@ TEST_F(Output, ChangeFocusWalksLeavesInTreeOrder) {
     EXPECT_EQ(focus_window, grid);
 }
 
-TEST_F(Output, FocusGoesToAWindowWaitingForKeys) {
+TEST_F(WindowOutput, FocusGoesToAWindowWaitingForKeys) {
     winid_t buffer = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);
     winid_t grid = glk_window_open(buffer, 0x12, 1, wintype_TextGrid, 0);
     focus_input_window();
@@ -182,7 +182,7 @@ TEST_F(Output, FocusGoesToAWindowWaitingForKeys) {
     EXPECT_EQ(focus_window, grid);
 }
 
-TEST_F(Output, CursorStaysInsideItsWindow) {
+TEST_F(WindowOutput, CursorStaysInsideItsWindow) {
     cursor_to_focus();
     EXPECT_EQ(fake_screen().calls.back(), "screen_move 23 79");
     winid_t buffer = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);
@@ -198,7 +198,7 @@ TEST_F(Output, CursorStaysInsideItsWindow) {
     EXPECT_EQ(fake_screen().calls.back(), "screen_move 23 79");
 }
 
-TEST_F(Output, ClicksGoToTheWindowWithAMouseRequestUnderThem) {
+TEST_F(WindowOutput, ClicksGoToTheWindowWithAMouseRequestUnderThem) {
     library_settings.border = 1;
     winid_t root = glk_window_open(nullptr, 0, 0, wintype_TextGrid, 0);
     winid_t right = glk_window_open(root, winmethod_Right | winmethod_Fixed, 20, wintype_TextGrid, 0);

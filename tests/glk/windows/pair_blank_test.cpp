@@ -8,14 +8,14 @@
 
 namespace {
 
-using Pairs = WindowsTest;
+using WindowPairs = WindowsTest;
 
 std::string box_text(const window_box &b) {
     return std::to_string(b.left) + "," + std::to_string(b.top) + "," + std::to_string(b.right) +
            "," + std::to_string(b.bottom);
 }
 
-TEST_F(Pairs, SplitsByMethodSizeAndBorder) {
+TEST_F(WindowPairs, SplitsByMethodSizeAndBorder) {
     struct {
         int32_t rows, ml, border;
         glui32 method, size, wintype;
@@ -52,7 +52,7 @@ TEST_F(Pairs, SplitsByMethodSizeAndBorder) {
     }
 }
 
-TEST_F(Pairs, BordersMeetWithPlusSigns) {
+TEST_F(WindowPairs, BordersMeetWithPlusSigns) {
     library_settings.border = 1;
     winid_t a = glk_window_open(nullptr, 0, 0, wintype_Blank, 0);
     winid_t b = glk_window_open(a, winmethod_Right | winmethod_Fixed, 20, wintype_TextGrid, 0);
@@ -68,7 +68,7 @@ TEST_F(Pairs, BordersMeetWithPlusSigns) {
     EXPECT_EQ(fake_screen_cell(24, 59).ch, ' ');
 }
 
-TEST_F(Pairs, SplitsPastTheFarEdgeDrawNoBorderAndNothingOffScreen) {
+TEST_F(WindowPairs, SplitsPastTheFarEdgeDrawNoBorderAndNothingOffScreen) {
     library_settings.border = 1;
     winid_t a = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);
     winid_t b = glk_window_open(a, winmethod_Left | winmethod_Fixed, 200, wintype_TextBuffer, 0);
@@ -88,7 +88,7 @@ TEST_F(Pairs, SplitsPastTheFarEdgeDrawNoBorderAndNothingOffScreen) {
     EXPECT_EQ(height, 24u);
 }
 
-TEST_F(Pairs, BlankPatterns) {
+TEST_F(WindowPairs, BlankPatterns) {
     struct { int32_t width, height; std::vector<std::string> rows; } cases[] = {
         {3, 2, {"/:\\", "\\:/"}},
         {1, 3, {"\\", ":", "/"}},

@@ -10,7 +10,7 @@
 
 namespace {
 
-class Layout : public WindowsTest {
+class TextbufLayout : public WindowsTest {
 protected:
     winid_t win = nullptr;
     textbuf_record *tb = nullptr;
@@ -57,7 +57,7 @@ std::vector<std::string> describe_all(const textbuf_record *tb) {
 
 using Lines = std::vector<std::string>;
 
-TEST_F(Layout, WrapsWordsSpacesAndBreaks) {
+TEST_F(TextbufLayout, WrapsWordsSpacesAndBreaks) {
     struct { int32_t width; std::vector<std::pair<std::string, glui32>> pieces; Lines lines; } cases[] = {
         {10, {{"abc\n", 0}}, {"abc|\\n#1", "#0"}},
         {10, {{"aaaaa bbbb cc", 0}}, {"aaaaa| |bbbb| #3", "cc#1"}},
@@ -83,7 +83,7 @@ TEST_F(Layout, WrapsWordsSpacesAndBreaks) {
     }
 }
 
-TEST_F(Layout, EmptyBufferHasNoLinesUntilTheFirstCharacter) {
+TEST_F(TextbufLayout, EmptyBufferHasNoLinesUntilTheFirstCharacter) {
     open(20);
     windows_update();
     EXPECT_EQ(tb->line_count, 0);
@@ -92,7 +92,7 @@ TEST_F(Layout, EmptyBufferHasNoLinesUntilTheFirstCharacter) {
     EXPECT_EQ(describe_all(tb), (Lines{"x#1"}));
 }
 
-TEST_F(Layout, StyleRunsSplitWordsIntoItems) {
+TEST_F(TextbufLayout, StyleRunsSplitWordsIntoItems) {
     open(20);
     print("ab");
     print("cd", style_Emphasized);
@@ -106,7 +106,7 @@ TEST_F(Layout, StyleRunsSplitWordsIntoItems) {
     EXPECT_EQ(tb->run_count, 2);
 }
 
-TEST_F(Layout, PicturesReserveRowsByAlignment) {
+TEST_F(TextbufLayout, PicturesReserveRowsByAlignment) {
     struct { int32_t alignment, height; Lines lines; } cases[] = {
         {imagealign_InlineUp, 3, {"reserved", "reserved", "a|<picture>|b#3"}},
         {imagealign_MarginLeft, 2, {"reserved", "a|<picture>|b#3"}},
@@ -133,7 +133,7 @@ TEST_F(Layout, PicturesReserveRowsByAlignment) {
     }
 }
 
-TEST_F(Layout, TheViewStartsAboveTheRowsReservedForTheFirstLine) {
+TEST_F(TextbufLayout, TheViewStartsAboveTheRowsReservedForTheFirstLine) {
     open(20, 2);
     print("a");
     picture(imagealign_InlineUp, 2, 3, 5);
@@ -143,7 +143,7 @@ TEST_F(Layout, TheViewStartsAboveTheRowsReservedForTheFirstLine) {
     EXPECT_EQ(gQueuedImages, (std::vector<std::string>{}));  // its line is below the view
 }
 
-TEST_F(Layout, PicturesWithoutRecordsAndTooWideForTheWindow) {
+TEST_F(TextbufLayout, PicturesWithoutRecordsAndTooWideForTheWindow) {
     open(5);
     print("ab");
     textbuf_put_char(win, 1);  // no record: width 0
@@ -156,7 +156,7 @@ TEST_F(Layout, PicturesWithoutRecordsAndTooWideForTheWindow) {
     EXPECT_EQ(gQueuedImages, (std::vector<std::string>{"1,0,3"}));
 }
 
-TEST_F(Layout, NoWidthStillEndsAndDrawsNothing) {
+TEST_F(TextbufLayout, NoWidthStillEndsAndDrawsNothing) {
     open(20);
     window_rearrange(win, window_box{20, 0, 20, 10});
     print("some words to lay out\n");
@@ -191,7 +191,7 @@ Lines layout_from(const textbuf_record *tb, int32_t start, int32_t flag) {
     return lines;
 }
 
-TEST_F(Layout, IncrementalLayoutMatchesALayoutFromScratch) {
+TEST_F(TextbufLayout, IncrementalLayoutMatchesALayoutFromScratch) {
     std::mt19937 random(20260);
     const char *words[] = {"a", "bb", "cccc", "dddddddd", "eeeeeeeeeeeee", " ", "  ", "\n", "f g"};
     for (int round = 0; round < 40; round++) {

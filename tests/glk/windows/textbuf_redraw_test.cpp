@@ -9,7 +9,7 @@
 
 namespace {
 
-class Redraw : public WindowsTest {
+class TextbufRedraw : public WindowsTest {
 protected:
     winid_t win = nullptr;
     textbuf_record *tb = nullptr;
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(Redraw, DrawsTextInItsStylesAndBlanksTheRest) {
+TEST_F(TextbufRedraw, DrawsTextInItsStylesAndBlanksTheRest) {
     open();
     print("ab");
     print("cd", style_Emphasized);
@@ -46,7 +46,7 @@ TEST_F(Redraw, DrawsTextInItsStylesAndBlanksTheRest) {
               attribute_from_colors(library_settings.fg, tb->background) | ' ');
 }
 
-TEST_F(Redraw, OnlyChangedRowsAreDrawn) {
+TEST_F(TextbufRedraw, OnlyChangedRowsAreDrawn) {
     open();
     print("one\ntwo\nthree");
     windows_update();
@@ -60,7 +60,7 @@ TEST_F(Redraw, OnlyChangedRowsAreDrawn) {
     EXPECT_TRUE(fake_screen().calls.empty());
 }
 
-TEST_F(Redraw, FewerLinesBlankTheRowsTheyLeave) {
+TEST_F(TextbufRedraw, FewerLinesBlankTheRowsTheyLeave) {
     open(6);
     print("aaaa bbbb cccc");
     windows_update();
@@ -73,7 +73,7 @@ TEST_F(Redraw, FewerLinesBlankTheRowsTheyLeave) {
     EXPECT_EQ(screen_text(2), "");
 }
 
-TEST_F(Redraw, BytesTheDisplayCannotShowTakeOneCell) {
+TEST_F(TextbufRedraw, BytesTheDisplayCannotShowTakeOneCell) {
     open();
     const unsigned char typed[] = {'a', 27, 'b', 9, 'c', 0x0F};
     textbuf_replace(tb, typed, 6, 0, 0);
@@ -82,7 +82,7 @@ TEST_F(Redraw, BytesTheDisplayCannotShowTakeOneCell) {
     EXPECT_EQ(fake_screen_row_text(0).substr(0, 7), "a?b?c\x0F ");
 }
 
-TEST_F(Redraw, ClearLeavesOneEmptyLine) {
+TEST_F(TextbufRedraw, ClearLeavesOneEmptyLine) {
     open();
     print("one\ntwo\nthree");
     windows_update();
@@ -96,7 +96,7 @@ TEST_F(Redraw, ClearLeavesOneEmptyLine) {
     EXPECT_EQ(screen_text(0), "new");
 }
 
-TEST_F(Redraw, NewHeightAloneLaysNothingOutNewWidthRewrapsAll) {
+TEST_F(TextbufRedraw, NewHeightAloneLaysNothingOutNewWidthRewrapsAll) {
     open(20, 10);
     print("aaaa bbbb cccc");
     windows_update();
@@ -109,7 +109,7 @@ TEST_F(Redraw, NewHeightAloneLaysNothingOutNewWidthRewrapsAll) {
     EXPECT_EQ(tb->line_count, 2);
 }
 
-TEST_F(Redraw, PagerStatusForEveryOptionCombination) {
+TEST_F(TextbufRedraw, PagerStatusForEveryOptionCombination) {
     const char *expected[8] = {
         nullptr, "[30%]", "[24/80]", "[24/80 30%]", "[MORE]", "[MORE 30%]", "[MORE 24/80]",
         "[MORE 24/80 30%]",
@@ -135,7 +135,7 @@ TEST_F(Redraw, PagerStatusForEveryOptionCombination) {
     EXPECT_STREQ(text, "[31%]");
 }
 
-TEST_F(Redraw, PagerStatusGoesOnlyIfTheLineStillShowsIt) {
+TEST_F(TextbufRedraw, PagerStatusGoesOnlyIfTheLineStillShowsIt) {
     open(20, 3);
     print("1\n2\n3\n4\n5");
     windows_update();

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Tree = WindowsTest;
+using WindowTree = WindowsTest;
 
 winid_t open_root(glui32 type = wintype_TextBuffer, glui32 rock = 1) {
     return glk_window_open(nullptr, 0, 0, type, rock);
@@ -22,7 +22,7 @@ std::string box_text(const window_box &b) {
            "," + std::to_string(b.bottom);
 }
 
-TEST_F(Tree, OpenChecksItsArguments) {
+TEST_F(WindowTree, OpenChecksItsArguments) {
     winid_t stray = reinterpret_cast<winid_t>(&gEvent);
     EXPECT_EQ(glk_window_open(stray, 0x12, 1, wintype_TextBuffer, 0), nullptr);
     EXPECT_EQ(gErrors.back(), "window_open: ref must be NULL");
@@ -53,7 +53,7 @@ TEST_F(Tree, OpenChecksItsArguments) {
     EXPECT_TRUE(same_box(high->box, window_box{0, 0, 80, 3}));
 }
 
-TEST_F(Tree, PairWindowsAndUnknownTypesAreRefused) {
+TEST_F(WindowTree, PairWindowsAndUnknownTypesAreRefused) {
     winid_t root = open_root();
     gRegistryCalls.clear();
     EXPECT_EQ(glk_window_open(root, 0x12, 1, wintype_Pair, 0), nullptr);
@@ -77,7 +77,7 @@ TEST_F(Tree, PairWindowsAndUnknownTypesAreRefused) {
     EXPECT_EQ(glk_window_iterate(root, nullptr), nullptr);
 }
 
-TEST_F(Tree, SplitLinksParentsSiblingsAndIterationOrder) {
+TEST_F(WindowTree, SplitLinksParentsSiblingsAndIterationOrder) {
     winid_t a = open_root(wintype_TextBuffer, 11);
     winid_t b = glk_window_open(a, winmethod_Above | winmethod_Fixed, 2, wintype_TextGrid, 22);
     winid_t pair = glk_window_get_parent(a);
@@ -103,7 +103,7 @@ TEST_F(Tree, SplitLinksParentsSiblingsAndIterationOrder) {
     EXPECT_EQ(rock, 0u);
 }
 
-TEST_F(Tree, RegistrySeesStreamsAndWindowsInOrder) {
+TEST_F(WindowTree, RegistrySeesStreamsAndWindowsInOrder) {
     winid_t a = open_root();
     winid_t b = glk_window_open(a, 0x12, 2, wintype_TextBuffer, 0);
     winid_t pair = b->parent;
@@ -120,7 +120,7 @@ TEST_F(Tree, RegistrySeesStreamsAndWindowsInOrder) {
     }
 }
 
-TEST_F(Tree, ClosingAChildGivesItsSiblingThePairsPlace) {
+TEST_F(WindowTree, ClosingAChildGivesItsSiblingThePairsPlace) {
     winid_t a = open_root();
     winid_t b = glk_window_open(a, 0x13, 5, wintype_TextBuffer, 0);
     winid_t c = glk_window_open(b, 0x11, 10, wintype_TextBuffer, 0);
@@ -142,7 +142,7 @@ TEST_F(Tree, ClosingAChildGivesItsSiblingThePairsPlace) {
     EXPECT_TRUE(same_box(b->box, content_box));
 }
 
-TEST_F(Tree, ClosingTheRootBringsBackPleaseWait) {
+TEST_F(WindowTree, ClosingTheRootBringsBackPleaseWait) {
     winid_t a = open_root();
     glk_window_open(a, 0x12, 3, wintype_Blank, 0);
     fake_screen().calls.clear();
@@ -153,7 +153,7 @@ TEST_F(Tree, ClosingTheRootBringsBackPleaseWait) {
     EXPECT_EQ(screen_text(12), std::string(33, ' ') + "Please wait");
 }
 
-TEST_F(Tree, ClosingAKeyWindowOfAHigherPairLaysOutTheWholeTree) {
+TEST_F(WindowTree, ClosingAKeyWindowOfAHigherPairLaysOutTheWholeTree) {
     winid_t a = open_root();
     winid_t b = glk_window_open(a, winmethod_Above | winmethod_Fixed, 5, wintype_TextBuffer, 0);
     winid_t outer = b->parent;
@@ -167,7 +167,7 @@ TEST_F(Tree, ClosingAKeyWindowOfAHigherPairLaysOutTheWholeTree) {
     EXPECT_TRUE(same_box(a->box, window_box{0, 0, 80, 24})) << box_text(a->box);
 }
 
-TEST_F(Tree, ClosingTheFocusWindowClearsTheFocus) {
+TEST_F(WindowTree, ClosingTheFocusWindowClearsTheFocus) {
     winid_t a = open_root();
     winid_t b = glk_window_open(a, 0x12, 3, wintype_TextBuffer, 0);
     focus_window = b;
@@ -175,7 +175,7 @@ TEST_F(Tree, ClosingTheFocusWindowClearsTheFocus) {
     EXPECT_EQ(focus_window, nullptr);
 }
 
-TEST_F(Tree, ArrangementsAreReadAndChanged) {
+TEST_F(WindowTree, ArrangementsAreReadAndChanged) {
     winid_t a = open_root();
     winid_t b = glk_window_open(a, winmethod_Left | winmethod_Fixed, 20, wintype_TextBuffer, 0);
     winid_t pair = b->parent;
@@ -205,7 +205,7 @@ TEST_F(Tree, ArrangementsAreReadAndChanged) {
     EXPECT_TRUE(gErrors.empty());
 }
 
-TEST_F(Tree, ArrangementChangesAreRefused) {
+TEST_F(WindowTree, ArrangementChangesAreRefused) {
     winid_t a = open_root();
     winid_t b = glk_window_open(a, winmethod_Left | winmethod_Fixed, 20, wintype_Blank, 0);
     winid_t pair = b->parent;
@@ -242,7 +242,7 @@ TEST_F(Tree, ArrangementChangesAreRefused) {
                                                  "window_get_arrangement: invalid ref"}));
 }
 
-TEST_F(Tree, SizesByKindNeverNegative) {
+TEST_F(WindowTree, SizesByKindNeverNegative) {
     winid_t a = open_root();
     winid_t blank = glk_window_open(a, 0x12, 3, wintype_Blank, 0);
     winid_t gfx = glk_window_open(a, winmethod_Below | winmethod_Fixed, 64, wintype_Graphics, 0);
@@ -279,7 +279,7 @@ TEST_F(Tree, SizesByKindNeverNegative) {
     EXPECT_EQ(w, 0u);
 }
 
-TEST_F(Tree, AccessorsReportNullWindows) {
+TEST_F(WindowTree, AccessorsReportNullWindows) {
     gErrors.clear();
     EXPECT_EQ(glk_window_get_rock(nullptr), 0u);
     EXPECT_EQ(glk_window_get_parent(nullptr), nullptr);
@@ -309,7 +309,7 @@ TEST_F(Tree, AccessorsReportNullWindows) {
                        }));
 }
 
-TEST_F(Tree, EchoStreamsAreDroppedWithTheirStream) {
+TEST_F(WindowTree, EchoStreamsAreDroppedWithTheirStream) {
     winid_t a = open_root();
     winid_t b = glk_window_open(a, 0x12, 3, wintype_TextBuffer, 0);
     glk_window_set_echo_stream(a, b->stream);
@@ -318,7 +318,7 @@ TEST_F(Tree, EchoStreamsAreDroppedWithTheirStream) {
     EXPECT_EQ(glk_window_get_echo_stream(a), nullptr);
 }
 
-TEST_F(Tree, ContentBoxTakesTheScreenForNonPositiveSizes) {
+TEST_F(WindowTree, ContentBoxTakesTheScreenForNonPositiveSizes) {
     struct { int32_t width, height, ml; window_box box; } cases[] = {
         {0, 0, 1, {0, 0, 80, 24}},
         {0, 0, 0, {0, 0, 80, 25}},
@@ -335,7 +335,7 @@ TEST_F(Tree, ContentBoxTakesTheScreenForNonPositiveSizes) {
     }
 }
 
-TEST_F(Tree, PutBlanksWritesInPiecesOfSixteen) {
+TEST_F(WindowTree, PutBlanksWritesInPiecesOfSixteen) {
     put_blanks(0);
     EXPECT_TRUE(fake_screen().calls.empty());
     put_blanks(35);

@@ -10,8 +10,7 @@ namespace {
 
 textbuf_record *editing(window_record *win) {
     if (!win || win->type != wintype_TextBuffer || !win->line_request) return nullptr;
-    textbuf_record *tb = win->data.textbuf;
-    return tb && tb->input_buffer ? tb : nullptr;
+    return win->data.textbuf;
 }
 
 bool mark_in(const textbuf_record *tb) { return mark.buffer == tb && mark.position >= 0; }

@@ -36,7 +36,7 @@ glui32 end_line(window_record *win, bool accepted) {
     if (accepted) remember_line(tb, typed);
     glui32 maximum = glui32(tb->input_maximum);
     glui32 n = glui32(typed) < maximum ? glui32(typed) : maximum;
-    if (n > 0) std::memcpy(tb->input_buffer, typed_line(tb), n);
+    if (n > 0 && tb->input_buffer) std::memcpy(tb->input_buffer, typed_line(tb), n);
     win->style = glui32(tb->saved_style);
     textbuf_push_style(tb, tb->saved_style);
     char *buffer = tb->input_buffer;
@@ -50,8 +50,7 @@ glui32 end_line(window_record *win, bool accepted) {
 }
 
 bool line_pending(const window_record *win) {
-    return win && win->type == wintype_TextBuffer && win->line_request && win->data.textbuf &&
-           win->data.textbuf->input_buffer;
+    return win && win->type == wintype_TextBuffer && win->line_request && win->data.textbuf;
 }
 
 }  // namespace
@@ -90,9 +89,11 @@ void textbuf_request_line(window_record *win, char *buffer, glui32 maximum, glui
     textbuf_push_style(tb, kInputStyle);
     tb->history_browse = tb->history_next;
     glui32 n = initial < maximum ? initial : maximum;
-    if (n > 0 && n <= 0x7FFFFFFF)
+    if (buffer && n > 0 && n <= glui32(0x7FFFFFFF - tb->length)) {
         textbuf_replace(tb, reinterpret_cast<const unsigned char *>(buffer), int32_t(n),
                         tb->input_cursor, 0);
+        tb->input_cursor = tb->length;
+    }
     registry_array_retained(buffer, maximum, kRetainedBufferType, &tb->input_rock);
 }
 
@@ -118,7 +119,7 @@ void textbuf_accept_key(window_record *win, int32_t key) {
 void textbuf_cursor(window_record *win, int32_t *column, int32_t *row) {
     const textbuf_record *tb = win->data.textbuf;
     int32_t line, x;
-    if (win->line_request && tb->input_buffer) {
+    if (win->line_request) {
         line = textbuf_line_at(tb, tb->input_cursor);
         x = line >= 0 ? tb->input_cursor - tb->lines[line].position : 0;
     } else {

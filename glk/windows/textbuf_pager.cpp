@@ -105,17 +105,14 @@ void textbuf_trim(window_record *win) {
     if (tb->length <= kTrimAbove) return;
     int32_t limit = tb->length - kTrimKeep;
     if (tb->changed_start >= 0 && tb->changed_start < limit) limit = tb->changed_start;
-    bool typing = win->line_request && tb->input_buffer;
+    bool typing = win->line_request != 0;
     if (typing && tb->input_start < limit) limit = tb->input_start;
     int32_t owner = textbuf_line_at(tb, limit);
     if (owner <= 0) return;
     int32_t c = tb->lines[owner].position;
     if (c <= 0) return;
     // The reserved rows above the line stay with it.
-    int32_t dropped = owner;
-    while (dropped > 0 && line_is_reserved(tb->lines[dropped - 1]) &&
-           tb->lines[dropped - 1].position == c)
-        dropped--;
+    int32_t dropped = textbuf_first_row(tb, owner);
 
     std::memmove(tb->text, tb->text + c, size_t(tb->length - c));
     tb->length -= c;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "glk/core/seams.h"
-#include "glk/dispatch/dispatch.h"
 #include "glk/core/settings.h"
 #include "glk/core/stream_record.h"
 #include "glk/core/styles_rebuild.h"

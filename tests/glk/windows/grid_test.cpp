@@ -118,6 +118,7 @@ TEST_F(Grid, NewSizesKeepTheCellsAndDrawOnlyInsideTheGrid) {
     glk_window_move_cursor(win, 7, 3);
     print("far");
     window_box whole = win->box;
+    fake_screen_reset(30, 7);  // room on the screen for the larger sizes below
     textgrid_rearrange(win, window_box{0, 0, 4, 2});
     EXPECT_EQ(grid()->width, 4);
     textgrid_update(win);  // the cells outside the smaller grid stay off the screen
@@ -127,6 +128,17 @@ TEST_F(Grid, NewSizesKeepTheCellsAndDrawOnlyInsideTheGrid) {
     EXPECT_EQ(row(0).substr(0, 10), "hello     ");
     EXPECT_EQ(row(3).substr(0, 10), "       far");
     EXPECT_EQ(row(5), std::string(30, ' '));
+
+    // Input at the far end of a grown row and of a new row.
+    for (int32_t r : {3, 5}) {
+        glk_window_move_cursor(win, 25, glui32(r));
+        char line[40];
+        glk_request_line_event(win, line, sizeof line, 0);
+        EXPECT_EQ(grid()->input_maximum, 5);
+        type("0123456789");
+        textgrid_accept_line(win, 0);
+        EXPECT_EQ(row(r).substr(20), "     01234");
+    }
     textgrid_rearrange(win, whole);
 }
 

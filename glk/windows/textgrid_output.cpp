@@ -11,12 +11,13 @@ namespace {
 constexpr int32_t kFarCoordinate = 32767;
 
 // The cursor brought into the grid: a position past the right edge wraps to
-// the start of the next row.
+// the start of the next row.  Rows far below stay far below (a grid without
+// columns wraps at every call).
 void normalise_cursor(textgrid_record *grid) {
     if (grid->cursor_x < 0) grid->cursor_x = 0;
     if (grid->cursor_x >= grid->width) {
         grid->cursor_x = 0;
-        grid->cursor_y += 1;
+        if (grid->cursor_y < kFarCoordinate) grid->cursor_y += 1;
     }
     if (grid->cursor_y < 0) grid->cursor_y = 0;
 }

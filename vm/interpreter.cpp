@@ -3,9 +3,11 @@
 // operation, no central loop.  All operations live in runLoop and share its
 // registers.
 //
-// An operation word is either an index into the table of operation labels
-// (VELL_OPWORD_INDEX=1) or the label's offset from the first operation's
-// label (VELL_OPWORD_INDEX=0); bench/vm measures both.
+// An operation word is an index into the table of operation labels
+// (VELL_OPWORD_INDEX=1, the default: the jump reads the table in the same
+// instruction) or the label's offset from the first operation's label
+// (VELL_OPWORD_INDEX=0: one more addition per dispatch).  bench/vm measures
+// both.
 #include "vm/interpreter.h"
 
 #include <cstddef>
@@ -20,7 +22,7 @@
 #include "vm/stack.h"
 
 #ifndef VELL_OPWORD_INDEX
-#define VELL_OPWORD_INDEX 0
+#define VELL_OPWORD_INDEX 1
 #endif
 
 uint32_t gStringTable = 0;
@@ -90,7 +92,12 @@ void reverseWords(uint32_t *first, uint32_t *last) {
     }
 }
 
-// Registers kept outside the loop between runs of runLoop.
+// Loop registers that are read rarely or compared straight from memory;
+// keeping them out of machine registers leaves those to the hot ones.
+uint32_t sLocalCount = 0;        // locals of the current frame
+uint32_t *sStackEnd = nullptr;
+uint32_t *sArgs = nullptr;
+
 struct FunctionHeader {
     uint32_t type;
     uint64_t locals;
@@ -140,10 +147,13 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
     const uint32_t stackWords = stackBytes / 4;
     uint32_t *const base = static_cast<uint32_t *>(std::malloc(stackBytes ? stackBytes : 4));
     if (!base) reportFatalError("Couldn't allocate stack");
-    uint32_t *const stackEnd = base + stackWords;
-    uint32_t *const args = static_cast<uint32_t *>(
+    sStackEnd = base + stackWords;
+    sArgs = static_cast<uint32_t *>(
         std::calloc(stackWords > kMinArguments ? stackWords : kMinArguments, 4));
-    if (!args) reportFatalError("Couldn't allocate stack");
+    if (!sArgs) reportFatalError("Couldn't allocate stack");
+    uint32_t *const &stackEnd = sStackEnd;
+    uint32_t *const &args = sArgs;
+    uint32_t &nlocals = sLocalCount;
     gStackBase = base;
     gStackEnd = stackEnd;
     gArguments = args;
@@ -151,7 +161,7 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
     const uint32_t *pc = nullptr;
     uint32_t L1 = startFunction, L2 = 0, L3 = 0, L4 = 0, L5 = 0, L6 = 0, L7 = 0;
     uint32_t *sp = base, *fp = base, *locals = base, *values = base;
-    uint32_t nlocals = 0;
+    nlocals = 0;
     uint32_t ticks = 0, visitBase = 0;
 
 #if VELL_OPWORD_INDEX
@@ -159,9 +169,9 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
 #else
 #define DISPATCH_WORD(w) goto *static_cast<const void *>(opBase + int32_t(w))
 #endif
-#define NEXT do { ++ticks; DISPATCH_WORD(*pc++); } while (0)
+#define NEXT do { const uint32_t w_ = *pc; ++pc; ++ticks; DISPATCH_WORD(w_); } while (0)
 
-#define PUSH(v) do { if (__builtin_expect(sp >= stackEnd, 0)) stackOverflow(); *sp++ = (v); } while (0)
+#define PUSH(v) do { if (__builtin_expect(sp >= stackEnd, 0)) stackOverflow(); *sp = (v); ++sp; } while (0)
 #define POP(r) do { if (__builtin_expect(sp <= values, 0)) stackUnderflow(); (r) = *--sp; } while (0)
 #define LOCAL_INDEX(i) do { if (__builtin_expect((i) >= nlocals, 0)) badLocal(); } while (0)
 #define PUBLISH() do { gStackPointer = sp; gFramePointer = fp; gLocalsBase = locals; \

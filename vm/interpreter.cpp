@@ -3,11 +3,11 @@
 // operation, no central loop.  All operations live in runLoop and share its
 // registers.
 //
-// An operation word is an index into the table of operation labels
-// (VELL_OPWORD_INDEX=1, the default: the jump reads the table in the same
-// instruction) or the label's offset from the first operation's label
-// (VELL_OPWORD_INDEX=0: one more addition per dispatch).  bench/vm measures
-// both.
+// An operation word is the offset of the operation's label from the first
+// operation's label (VELL_OPWORD_INDEX=0, the default), or an index into the
+// table of labels (VELL_OPWORD_INDEX=1).  bench/vm measures both: the index
+// form executes one host instruction less per operation, but its extra table
+// load makes it slower on the load-heavy loop, so the offset form is kept.
 #include "vm/interpreter.h"
 
 #include <cstddef>
@@ -22,7 +22,7 @@
 #include "vm/stack.h"
 
 #ifndef VELL_OPWORD_INDEX
-#define VELL_OPWORD_INDEX 1
+#define VELL_OPWORD_INDEX 0
 #endif
 
 uint32_t gStringTable = 0;

@@ -386,8 +386,7 @@ family##_action: action; goto pop_stub;
     })
     RESULT_STUBS(undo, {
         PUBLISH();
-        pushUndoState(base, sp);
-        L1 = 0;
+        L1 = pushUndoState(base, sp);
     })
 
 do_restore:
@@ -404,8 +403,8 @@ do_restore:
 
 do_restoreundo:
     PUBLISH();
-    if (popUndoState(base, gProtectStart, gProtectLength) == 0) {
-        sp = gStackPointer;
+    if (uint32_t *top; popUndoState(base, gProtectStart, gProtectLength, &top) == 0) {
+        sp = gStackPointer = top;
         L1 = 0xFFFFFFFFu;
         goto pop_stub;
     }

@@ -11,9 +11,6 @@ const game_option gameArgumentTable[] = {
     {nullptr, 0, nullptr},
 };
 
-int gPeephole = 1;
-int gDebug = 0;
-
 static strid_t sGameStream = nullptr;
 
 constexpr uint32_t kFormId = blorbId('F', 'O', 'R', 'M');

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-// gestalt (seam_gestalt.cpp)
+// gestalt
 uint32_t answerGestalt(uint32_t selector, uint32_t argument);
 
-// linearsearch, binarysearch, linkedsearch (seam_search.cpp)
+// linearsearch, binarysearch, linkedsearch
 uint32_t searchLinear(uint32_t key, uint32_t keySize, uint32_t start, uint32_t structSize,
                       uint32_t numStructs, uint32_t keyOffset, uint32_t options);
 uint32_t searchBinary(uint32_t key, uint32_t keySize, uint32_t start, uint32_t structSize,
@@ -17,25 +17,20 @@ uint32_t searchBinary(uint32_t key, uint32_t keySize, uint32_t start, uint32_t s
 uint32_t searchLinked(uint32_t key, uint32_t keySize, uint32_t start, uint32_t keyOffset,
                       uint32_t nextOffset, uint32_t options);
 
-// glk (seam_glk.cpp): performs one glk operation; the arguments are in
+// glk: performs one glk operation; the arguments are in
 // args[0..count-1], first argument first.  The VM stack is reached through
 // gStackPointer (vm/stack.h).
 void initGlkBridge();
 uint32_t callGlkFunction(uint32_t selector, uint32_t count, uint32_t *args);
 
-// save and restore (seam_save.cpp): 0 success, 1 failure.  A successful
+// save and restore (savefile.cpp): 0 success, 1 failure.  A successful
 // restore leaves the restored stack top in gStackPointer.
 uint32_t saveGameState(uint32_t *stackBase, uint32_t *stackTop, uint32_t streamId);
 uint32_t restoreGameState(uint32_t *stackBase, uint32_t streamId, uint32_t protectStart,
                           uint32_t protectLength);
 
-// saveundo and restoreundo (seam_undo.cpp).  popUndoState answers 1 when
-// there is nothing to restore, else 0 with the stack top in gStackPointer.
-void initUndoStore(uint32_t budget);
-void closeUndoStore();
-void clearUndoStore();
-uint32_t pushUndoState(uint32_t *stackBase, uint32_t *stackTop);
-uint32_t popUndoState(uint32_t *stackBase, uint32_t protectStart, uint32_t protectLength);
+// saveundo and restoreundo.
+#include "vm/undo.h"
 
 // streamchar, streamnum, streamstr and the resumption of printing from a
 // call stub of type 10, 12 or 13 (seam_output.cpp).

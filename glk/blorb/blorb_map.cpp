@@ -31,19 +31,15 @@ int resourceOrder(const blorb_resource_entry *a, const blorb_resource_entry *b) 
     return 0;
 }
 
+// The first entry of the sorted index with this usage and number.
 const blorb_resource_entry *searchIndex(const blorb_resource_entry &key,
                                         blorb_resource_entry *const *list, uint32_t n) {
-    uint32_t low = 0, high = n;
-    while (low < high) {
-        uint32_t middle = low + (high - low) / 2;
-        int r = resourceOrder(list[middle], &key);
-        if (r == 0) return list[middle];
-        if (r < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return nullptr;
+    blorb_resource_entry *const *found =
+        std::lower_bound(list, list + n, &key, [](const blorb_resource_entry *a,
+                                                  const blorb_resource_entry *b) {
+            return resourceOrder(a, b) < 0;
+        });
+    return found != list + n && resourceOrder(*found, &key) == 0 ? *found : nullptr;
 }
 
 // Scans the chunk headers from offset 12 up to `total`.

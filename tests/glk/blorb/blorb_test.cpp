@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/blorb_builder.h"
+#include "glk/core/screen_driver.h"
 #include "tests/support/fake_byte_stream.h"
 
 namespace {
@@ -229,4 +230,43 @@ TEST(Blorb, ResourceMapIsKeptOnlyOnSuccess) {
     EXPECT_EQ(get_resource_map()->file, &good);
 }
 
+}  // namespace
+
+// The report shows its message on the message line and returns after a key.
+namespace {
+std::vector<std::string> gReported;
+int gKeysRead = 0;
+}  // namespace
+void message_set(const char *text) { gReported.push_back(text ? text : ""); }
+library_key_code key_get() {
+    ++gKeysRead;
+    return 'x';
+}
+
+namespace {
+TEST(BlorbReport, ShowsTheMessageThenWaitsForAKey) {
+    struct Case {
+        uint32_t code;
+        const char *message;  // null: no message
+        int keys;
+    };
+    const Case cases[] = {
+        {0, nullptr, 0},
+        {1, "Blorb Layer: compile-time error", 1},
+        {2, "Blorb Layer: could not allocate memory", 1},
+        {3, "Blorb Layer: read error", 1},
+        {4, "Blorb Layer: bad blorb map", 1},
+        {5, "Blorb Layer: invalid blorb file", 1},
+        {6, "Blorb Layer: chunk not found", 1},
+        {7, nullptr, 1},
+    };
+    for (const Case &c : cases) {
+        gReported.clear();
+        gKeysRead = 0;
+        blorb_report_error(c.code);
+        EXPECT_EQ(gReported, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+            << c.code;
+        EXPECT_EQ(gKeysRead, c.keys) << c.code;
+    }
+}
 }  // namespace

@@ -1,0 +1,147 @@
+// Keys and clicks: reading the terminal, the one key read ahead, and the
+// click poll over the mouse access.
+#include <curses.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "drivers/curses/curses_state.h"
+#include "drivers/curses/mouse_access.h"
+#include "glk/core/event.h"
+
+click_record click_position;
+
+namespace {
+
+curses_driver_state &d = curses_driver;
+
+enum class input { none, key, other };
+
+// One KEY_MOUSE can stand for several reports that arrived together; curses
+// hands them out newest first, so they are fed back in arrival order.
+void take_mouse_events() {
+    std::vector<MEVENT> events;
+    MEVENT event;
+    while (events.size() < 64 && getmouse(&event) == OK) events.push_back(event);
+    for (auto e = events.rbegin(); e != events.rend(); ++e) {
+        if (e->bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) mouse_access_press(e->x, e->y);
+        if (e->bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED)) mouse_access_release(e->x, e->y);
+    }
+}
+
+bool input_readable() {
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) > 0;
+}
+
+// Reads one input, waiting up to `milliseconds` (forever when negative).  A
+// key is kept as the waiting key; mouse reports go to the mouse access; a
+// resize repaints the terminal.  The end of the input asks the library to
+// run its interrupt path.
+input read_input(int32_t milliseconds) {
+    curses_place_cursor();
+    wtimeout(stdscr, milliseconds < 0 ? -1 : milliseconds);
+    wint_t value = 0;
+    errno = 0;
+    int status = wget_wch(stdscr, &value);
+    if (status == ERR && errno != EINTR && milliseconds >= 0 && input_readable()) {
+        // Nothing came although the input is readable: look once more before
+        // taking it for the end of the input.
+        wtimeout(stdscr, 0);
+        errno = 0;
+        status = wget_wch(stdscr, &value);
+        if (status == ERR && errno != EINTR && input_readable()) event_interrupt_request();
+    }
+    if (status == ERR) {
+        // A wait without a time limit ends only with input, a signal, or the
+        // end of the input (the terminal is gone).
+        if (milliseconds < 0 && errno != EINTR) event_interrupt_request();
+        return input::none;
+    }
+    bool is_key_code = status == KEY_CODE_YES;
+    if (is_key_code && value == KEY_MOUSE) {
+        take_mouse_events();
+        return input::other;
+    }
+    if (is_key_code && value == KEY_RESIZE) {
+        d.full_repaint = true;
+        if (d.active) {
+            clearok(curscr, TRUE);
+            wrefresh(stdscr);
+        }
+        return input::other;
+    }
+    d.waiting_key = curses_translate_key(is_key_code, uint32_t(value), d.named_keys);
+    d.key_waiting = true;
+    return input::key;
+}
+
+// Reads whatever input is already there, up to one key.
+void read_pending_input() {
+    while (!d.key_waiting)
+        if (read_input(0) == input::none) return;
+}
+
+}  // namespace
+
+void mouse_pointer_show() {
+    if (d.pointer_shown) return;
+    d.pointer_shown = true;
+    mousedrv_show();
+}
+
+void mouse_pointer_hide() {
+    if (!d.pointer_shown) return;
+    d.pointer_shown = false;
+    mousedrv_hide();
+}
+
+int32_t mouse_available() { return d.have_mouse ? 1 : 0; }
+
+int32_t mouse_click_poll() {
+    if (!d.pointer_shown) return 0;
+    if (d.click_pending) return 1;
+    read_pending_input();
+    int32_t column = 0, row = 0;
+    d.click_pending = mousedrv_click(&column, &row) != 0;
+    if (!d.click_pending) return 0;
+    // Pointer coordinates span 640 x 200 whatever the screen size; the cell
+    // is the one the terminal reported.
+    click_position.x = d.columns > 0 ? column * 640 / d.columns : 0;
+    click_position.y = d.rows > 0 ? row * 200 / d.rows : 0;
+    click_position.column = column;
+    click_position.row = row;
+    return 1;
+}
+
+int32_t key_available() {
+    if (!d.active) return 0;
+    read_pending_input();
+    if (mouse_click_poll()) return 1;
+    return d.key_waiting ? 1 : 0;
+}
+
+int32_t key_wait(int32_t milliseconds) {
+    if (key_available()) return 1;
+    if (milliseconds < 0) {
+        while (!key_available())
+            if (read_input(-1) == input::none && event_interrupt_pending()) return 0;
+        return 1;
+    }
+    read_input(milliseconds);
+    return key_available();
+}
+
+library_key_code key_get() {
+    if (mouse_click_poll()) {
+        d.click_pending = false;
+        return library_key_mouse_click;
+    }
+    while (!d.key_waiting)
+        if (read_input(-1) == input::none && event_interrupt_pending()) return 0;
+    d.key_waiting = false;
+    return d.waiting_key;
+}

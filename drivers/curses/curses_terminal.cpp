@@ -1,0 +1,213 @@
+// Taking the terminal and giving it back: start, end, suspend and resume,
+// and the paths that must restore it on the way out (the fatal-error path,
+// SIGHUP and SIGTERM).  While the display is active, text written to the
+// standard output is kept and printed once the terminal is back.
+#include <curses.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "drivers/curses/curses_state.h"
+#include "drivers/curses/mouse_access.h"
+#include "glk/core/event.h"
+#include "glk/core/settings.h"
+#include "vm/fatal.h"
+
+namespace {
+
+curses_driver_state &d = curses_driver;
+
+int sTerminalFd = -1;        // the real standard output
+std::FILE *sTerminalFile = nullptr;   // what curses writes to
+int sKeptOutputFd = -1;      // standard output while the display is active
+SCREEN *sScreen = nullptr;
+volatile sig_atomic_t sTerminalTaken = 0;
+
+void write_all(int fd, const char *data, ssize_t length) {
+    while (length > 0) {
+        ssize_t n = write(fd, data, size_t(length));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        data += n;
+        length -= n;
+    }
+}
+
+int make_kept_output_file() {
+    int fd = memfd_create("vell-standard-output", MFD_CLOEXEC);
+    if (fd >= 0) return fd;
+    char name[] = "/tmp/vell-output-XXXXXX";
+    fd = mkstemp(name);
+    if (fd >= 0) unlink(name);
+    return fd;
+}
+
+void keep_standard_output() {
+    std::fflush(stdout);
+    sKeptOutputFd = make_kept_output_file();
+    if (sKeptOutputFd < 0) return;
+    dup2(sKeptOutputFd, STDOUT_FILENO);
+    // Line by line, so that a signal, which cannot flush stdio, loses no
+    // complete line.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+}
+
+// Async-signal-safe apart from the stdio flush, which a signal handler skips.
+void release_standard_output(bool flush) {
+    if (sKeptOutputFd < 0) return;
+    if (flush) std::fflush(stdout);
+    dup2(sTerminalFd, STDOUT_FILENO);
+    char buffer[4096];
+    lseek(sKeptOutputFd, 0, SEEK_SET);
+    for (;;) {
+        ssize_t n = read(sKeptOutputFd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        write_all(STDOUT_FILENO, buffer, n);
+    }
+    close(sKeptOutputFd);
+    sKeptOutputFd = -1;
+}
+
+void give_terminal_back(bool flush) {
+    if (!sTerminalTaken) return;
+    sTerminalTaken = 0;
+    endwin();
+    if (sTerminalFile) std::fflush(sTerminalFile);
+    release_standard_output(flush);
+}
+
+void restore_before_fatal_message() {
+    d.active = false;
+    give_terminal_back(true);
+}
+
+// Hang-up and termination ask the library to end the run through its
+// interrupt path at the next wait; a second signal (a story that no longer
+// waits) ends it at once.
+void restore_on_signal(int signal_number) {
+    if (!event_interrupt_pending()) {
+        event_interrupt_request();
+        return;
+    }
+    give_terminal_back(false);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+void install_signal_handlers() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = restore_on_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void define_colours() {
+    d.caps = curses_color_caps{};
+    if (!has_colors()) return;
+    start_color();
+    d.caps.colors = COLORS;
+    d.caps.pairs = COLOR_PAIRS;
+    for (const curses_pair_definition &p : curses_pair_table(d.caps))
+        init_pair(p.pair, p.foreground, p.background);
+    if (curses_grey_on_grey_uses_pair_0(d.caps))
+        assume_default_colors(curses_color_of_pc(7), curses_color_of_pc(7));
+}
+
+void set_input_modes() {
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    set_escdelay(25);
+}
+
+// Fills every cell with default_blank and shows it.
+void blank_and_show() {
+    screen_clear();
+    screen_refresh();
+}
+
+}  // namespace
+
+void screen_start() {
+    if (d.active) return;
+    std::setlocale(LC_CTYPE, "");
+    d.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (sTerminalFd < 0) sTerminalFd = dup(STDOUT_FILENO);
+    if (!sTerminalFile) sTerminalFile = fdopen(dup(sTerminalFd), "w");
+    install_signal_handlers();
+    keep_standard_output();
+    sScreen = newterm(nullptr, sTerminalFile, stdin);
+    if (!sScreen) {
+        release_standard_output(true);
+        reportFatalError("cannot start the terminal display");
+    }
+    set_term(sScreen);
+    sTerminalTaken = 1;
+    d.active = true;
+    setFatalDisplayRestoreHook(restore_before_fatal_message);
+    set_input_modes();
+    define_colours();
+    d.rows = getmaxy(stdscr);
+    d.columns = getmaxx(stdscr);
+    d.row = d.column = 0;
+    d.attribute = 0;
+    d.default_blank = attribute_from_colors(library_settings.fg, library_settings.bg) | ' ';
+    d.named_keys = curses_resolve_named_keys();
+    d.have_mouse = mousedrv_reset() != 0;
+    d.pointer_shown = d.click_pending = false;
+    blank_and_show();
+}
+
+void screen_end() {
+    if (!d.active) return;
+    mouse_pointer_hide();
+    blank_and_show();
+    d.active = false;
+    setFatalDisplayRestoreHook(nullptr);
+    give_terminal_back(true);
+}
+
+void screen_suspend() {
+    if (!d.active) return;
+    d.saved_background = d.default_blank;
+    d.default_blank = attribute_from_colors(7, 0) | ' ';
+    blank_and_show();
+    give_terminal_back(true);
+}
+
+void screen_resume() {
+    if (!d.active || sTerminalTaken) return;
+    keep_standard_output();
+    sTerminalTaken = 1;
+    d.default_blank = d.saved_background;
+    d.full_repaint = true;
+    blank_and_show();
+}
+
+// The terminal's mouse reporting stands in for the mouse driver.
+bool mouse_reporting_detect() {
+    bool found = mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED, nullptr) != 0 && has_mouse();
+    mousemask(0, nullptr);
+    return found;
+}
+
+void mouse_reporting_set(bool on) {
+    mouseinterval(0);
+    mousemask(on ? BUTTON1_PRESSED | BUTTON1_RELEASED : 0, nullptr);
+}

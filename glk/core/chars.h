@@ -1,0 +1,28 @@
+// Character tables: which Latin-1 characters can be typed and shown, how
+// they go to the display, case mappings, and printable replacements.
+#pragma once
+
+#include <cstdint>
+
+#include "glk/core/glk.h"
+
+extern unsigned char char_lower_table[256];
+extern unsigned char char_upper_table[256];
+extern unsigned char char_input_class[256];  // 1: typable as itself
+extern unsigned char char_output_class[256]; // 1: the display can show it
+extern unsigned char char_output_map[256];   // display code (used with -latin off)
+
+// Display codes of Latin-1 A0-FF, 0 where the display has none; each
+// program links its own.
+extern const unsigned char latin1_display_map[96];
+
+// ASCII stand-ins for Latin-1 A0-FF, null where there is none.
+extern const char *const transliteration_table[96];
+
+// Builds the tables from the -latin setting and the program's display map.
+void char_tables_init();
+void char_tables_build(int latin, const unsigned char *display_map);
+
+// A transliteration, or a backslash and three octal digits; the text lives
+// in a static buffer that the next call overwrites.
+const char *char_printable_form(glui32 ch);

@@ -1,0 +1,51 @@
+// The event wait: the one pending event record, the timer, the sound hook
+// of the graphics build, and the interrupt request that hang-up,
+// termination and the end of input raise.
+#pragma once
+
+#include <cstdint>
+
+#include "glk/core/glk.h"
+
+// Writes the pending event while glk_select or glk_select_poll runs; an
+// event produced outside a wait is dropped.  The last write wins.
+void event_store(glui32 type, window_record *win, glui32 val1, glui32 val2);
+
+// A point on the monotonic clock.
+struct timer_time {
+    uint32_t seconds;
+    int32_t microseconds;  // 0-999999
+};
+
+extern uint32_t timer_interval;  // milliseconds; 0 = no timer events
+extern int32_t timer_active;     // timer_interval != 0
+extern timer_time timer_due;     // the next Timer event is stored after this
+
+// The clock the timer reads; tests replace it.
+extern timer_time (*timer_clock)();
+timer_time timer_monotonic_now();
+
+void timer_reset();
+void timer_set_active();
+void timer_add_ms(timer_time *time, uint32_t milliseconds);
+// Whether `a` is later than `b`.
+bool timer_later(const timer_time &a, const timer_time &b);
+// Stores a Timer event when one is due and moves the schedule on.
+void timer_fire_if_due();
+// Milliseconds to sleep so that the wake-up falls after timer_due; 0 when
+// it is already due.
+int32_t timer_wait_ms();
+
+// The graphics build's sound poll: 1 when it stored a SoundNotify event.
+// Null in the text build, which has no sound steps.
+extern int32_t (*event_sound_poll)();
+// How long a wait sleeps between sound polls.
+constexpr int32_t event_sound_poll_ms = 50;
+
+// Async-signal-safe: asks the next wait to run the interrupt path.  A
+// driver calls it on hang-up, termination or the end of its input, and
+// then returns from its wait (key_get with 0).
+void event_interrupt_request();
+int32_t event_interrupt_pending();
+// Runs the interrupt path when it was asked for; returns otherwise.
+void event_interrupt_check();

@@ -1,0 +1,37 @@
+// glk_exit and the two trivial services, glk_tick and the interrupt handler.
+#include "glk/core/exit.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "glk/core/attributes.h"
+#include "glk/core/glk.h"
+#include "glk/core/screen_driver.h"
+#include "glk/core/seams.h"
+#include "glk/core/stream_record.h"
+
+void (*interrupt_handler)(void) = nullptr;
+
+void glk_set_interrupt_handler(void (*func)(void)) { interrupt_handler = func; }
+
+void glk_tick(void) {}
+
+// Files complete on disk, the screen light grey on black, the display ended.
+[[noreturn]] static void exit_finish() {
+    sound_shutdown_at_exit();
+    streams_close_files();
+    screen_background(attribute_from_colors(7, 0) | 0x20);
+    screen_end();
+    std::fputc('\n', stdout);
+    std::exit(0);
+}
+
+void glk_exit(void) {
+    prompt_key("Hit any key to exit.", 1);
+    exit_finish();
+}
+
+void library_interrupt_exit() {
+    if (interrupt_handler) interrupt_handler();
+    exit_finish();
+}

@@ -1,0 +1,8 @@
+// Ending the program, and the story's interrupt handler.
+#pragma once
+
+extern void (*interrupt_handler)(void);
+
+// The interrupt path (hang-up, termination, end of input): the story's
+// handler, then the exit steps without the key prompt; status 0.
+[[noreturn]] void library_interrupt_exit();

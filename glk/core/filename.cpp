@@ -1,0 +1,47 @@
+// File names: what a story may name, and the default name of the prompts.
+#include <cstdlib>
+#include <cstring>
+
+#include "glk/core/fileref.h"
+
+char default_name[kDefaultNameSize] = "";
+
+namespace {
+
+constexpr size_t kLongestName = kDefaultNameSize - 1;
+
+bool is_control(unsigned char ch) { return ch < 32 || ch == 127; }
+
+// Copies at most kLongestName characters of `name` into `to` and ends them.
+void copy_name(char *to, const char *name) {
+    const size_t length = strnlen(name, kLongestName);
+    std::memcpy(to, name, length);
+    to[length] = '\0';
+}
+
+}  // namespace
+
+char *story_file_name(const char *name) {
+    if (!name || !*name) name = "X";
+    const size_t length = strnlen(name, kLongestName);
+    char *safe = static_cast<char *>(std::malloc(length + 1));
+    if (!safe) return nullptr;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char ch = static_cast<unsigned char>(name[i]);
+        const bool refused = ch == '/' || is_control(ch) || (i == 0 && ch == '.');
+        safe[i] = refused ? '-' : char(ch);
+    }
+    safe[length] = '\0';
+    return safe;
+}
+
+const char *default_name_from(const char *name) {
+    static char cut[kDefaultNameSize];
+    copy_name(cut, name ? name : "");
+    char *last_component = std::strrchr(cut, '/');
+    char *dot = std::strrchr(last_component ? last_component : cut, '.');
+    if (dot) *dot = '\0';
+    return cut;
+}
+
+void default_name_set(const char *name) { copy_name(default_name, name ? name : ""); }

@@ -1,0 +1,144 @@
+// File references: records, the list, and the Glk fileref functions other
+// than the prompt.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "glk/core/fileref.h"
+#include "glk/core/message.h"
+#include "glk/dispatch/dispatch.h"
+
+fileref_record *fileref_list = nullptr;
+
+namespace {
+
+char *copy_string(const char *text) {
+    const size_t size = std::strlen(text) + 1;
+    char *copy = static_cast<char *>(std::malloc(size));
+    if (copy) std::memcpy(copy, text, size);
+    return copy;
+}
+
+// Where temporary files go: $TMPDIR when set, else /tmp.
+const char *temp_directory() {
+    const char *dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
+}  // namespace
+
+fileref_record *fileref_create_record(const char *name, glui32 usage, glui32 rock) {
+    auto *fref = static_cast<fileref_record *>(std::calloc(1, sizeof(fileref_record)));
+    if (!fref) return nullptr;
+    fref->name = copy_string(name);
+    if (!fref->name) {
+        std::free(fref);
+        return nullptr;
+    }
+    fref->magic = kFilerefMagic;
+    fref->rock = rock;
+    fref->type = usage & fileusage_TypeMask;
+    fref->textmode = (usage & fileusage_TextMode) ? 1 : 0;
+    fref->next = fileref_list;
+    if (fileref_list) fileref_list->prev = fref;
+    fileref_list = fref;
+    registry_object_created(fref, object_class_Fileref, &fref->disprock);
+    return fref;
+}
+
+void fileref_delete_record(fileref_record *fref) {
+    registry_object_destroyed(fref, object_class_Fileref, fref->disprock);
+    fref->magic = 0;
+    std::free(fref->name);
+    fref->name = nullptr;
+    if (fref->prev) fref->prev->next = fref->next;
+    else fileref_list = fref->next;
+    if (fref->next) fref->next->prev = fref->prev;
+    std::free(fref);
+}
+
+dispatch_rock *fileref_dispatch_rock(frefid_t fref) { return &fref->disprock; }
+
+int file_exists(const char *name) {
+    struct stat info;
+    return stat(name, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+frefid_t glk_fileref_create_temp(glui32 usage, glui32 rock) {
+    const char *dir = temp_directory();
+    const size_t size = std::strlen(dir) + sizeof "/vell-XXXXXX";
+    char *name = static_cast<char *>(std::malloc(size));
+    int fd = -1;
+    if (name) {
+        std::strcpy(name, dir);
+        std::strcat(name, "/vell-XXXXXX");
+        fd = mkstemp(name);
+    }
+    fileref_record *fref = nullptr;
+    if (fd >= 0) {
+        close(fd);
+        fref = fileref_create_record(name, usage, rock);
+        if (!fref) unlink(name);
+    }
+    std::free(name);
+    if (!fref) library_error("fileref_create_temp: unable to create fileref.");
+    return fref;
+}
+
+frefid_t glk_fileref_create_by_name(glui32 usage, char *name, glui32 rock) {
+    char *safe = story_file_name(name);
+    fileref_record *fref = safe ? fileref_create_record(safe, usage, rock) : nullptr;
+    std::free(safe);
+    if (!fref) library_error("fileref_create_by_name: unable to create fileref.");
+    return fref;
+}
+
+frefid_t glk_fileref_create_from_fileref(glui32 usage, frefid_t fref, glui32 rock) {
+    if (!fref) {
+        library_error("fileref_create_from_fileref: invalid ref");
+        return nullptr;
+    }
+    fileref_record *copy = fileref_create_record(fref->name, usage, rock);
+    if (!copy) library_error("fileref_create_from_fileref: unable to create fileref.");
+    return copy;
+}
+
+void glk_fileref_destroy(frefid_t fref) {
+    if (!fref) {
+        library_error("fileref_destroy: invalid ref");
+        return;
+    }
+    fileref_delete_record(fref);
+}
+
+frefid_t glk_fileref_iterate(frefid_t fref, glui32 *rockptr) {
+    fileref_record *next = fref ? fref->next : fileref_list;
+    if (rockptr) *rockptr = next ? next->rock : 0;
+    return next;
+}
+
+glui32 glk_fileref_get_rock(frefid_t fref) {
+    if (!fref) {
+        library_error("fileref_get_rock: invalid ref.");
+        return 0;
+    }
+    return fref->rock;
+}
+
+glui32 glk_fileref_does_file_exist(frefid_t fref) {
+    if (!fref) {
+        library_error("fileref_does_file_exist: invalid ref");
+        return 0;
+    }
+    return file_exists(fref->name) ? 1 : 0;
+}
+
+void glk_fileref_delete_file(frefid_t fref) {
+    if (!fref) {
+        library_error("fileref_delete_file: invalid ref");
+        return;
+    }
+    unlink(fref->name);
+}

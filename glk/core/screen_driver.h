@@ -1,0 +1,99 @@
+// The screen driver: every drawing, key and mouse operation the library
+// uses.  Each program links exactly one implementation (the curses driver or
+// the graphics driver); tests link a fake.
+//
+// The library thinks in character cells (row and column from 0 at the top
+// left), draws with text_attribute words and reads keys as library_key_code
+// numbers, whichever driver is linked.
+#pragma once
+
+#include <cstdint>
+
+#include "glk/core/attributes.h"
+
+// Keys inside the library.  1-255 are characters; the rest follow the curses
+// numbering.  0 is a key outside this vocabulary, which callers ignore.
+typedef int32_t library_key_code;
+
+enum : library_key_code {
+    library_key_none = 0,
+    library_key_down = 258,
+    library_key_up = 259,
+    library_key_left = 260,
+    library_key_right = 261,
+    library_key_home = 262,
+    library_key_function_0 = 264,  // function key n is library_key_function_0 + n
+    library_key_delete = 330,
+    library_key_insert = 331,
+    library_key_page_down = 338,
+    library_key_page_up = 339,
+    library_key_end = 358,
+    library_key_alt_f1 = 301,
+    library_key_alt_f2 = 302,
+    library_key_alt_f3 = 303,
+    library_key_ctrl_left = 443,
+    library_key_ctrl_right = 444,
+    library_key_ctrl_page_up = 445,
+    library_key_ctrl_page_down = 446,
+    library_key_ctrl_home = 447,
+    library_key_ctrl_end = 448,
+    library_key_ctrl_delete = 467,
+    library_key_ctrl_insert = 477,
+    library_key_alt_insert = 479,
+    library_key_ctrl_up = 480,
+    library_key_ctrl_down = 481,
+    library_key_link_chooser = 482,
+    library_key_mouse_click = 0xFFFF,  // a click is waiting in click_position
+};
+
+// The last click the driver detected.
+struct click_record {
+    int32_t x, y;         // pointer coordinates (pixels in the graphics build)
+    int32_t column, row;  // the character cell under the click
+};
+extern click_record click_position;
+
+// 1 for the graphics build, 0 for the text-mode build.
+int32_t display_kind();
+
+void screen_start();
+void screen_end();
+void screen_suspend();  // hand the terminal to an external command
+void screen_resume();   // and take it back
+
+void cells_to_pixels(int32_t *x, int32_t *y);
+int32_t screen_columns();
+int32_t screen_rows();
+
+void mouse_pointer_show();
+void mouse_pointer_hide();
+int32_t mouse_available();
+int32_t mouse_click_poll();
+
+void screen_clear();
+void screen_clear_to_eol();
+void screen_refresh();
+// Makes the next screen_refresh repaint the whole terminal rather than only
+// what changed (for the refresh key command).
+void screen_redraw_all();
+void screen_move(int32_t row, int32_t column);
+void screen_capture();
+void screen_put_string(const char *text);
+void screen_put_char(int32_t ch);
+int32_t screen_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void screen_attr_set(text_attribute a);
+void screen_attr_on(text_attribute flags);
+text_attribute screen_background(text_attribute a);
+void screen_draw_cursor();
+
+// Nonzero when a click was detected or a key waits; never waits.
+int32_t key_available();
+// Like key_available, but sleeps up to `milliseconds` (forever when
+// negative) for a key or a click to arrive.  It may return 0 before the time
+// is up when some input arrived that is neither.
+int32_t key_wait(int32_t milliseconds);
+// A waiting click (library_key_mouse_click), else the next key, waiting for it.
+library_key_code key_get();
+
+// screen_printf writes at most this many characters.
+constexpr int screen_printf_limit = 512;

@@ -1,0 +1,87 @@
+// glk_exit and the interrupt path: the order of the steps, the files on
+// disk before the display ends, the newline and the status.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "glk/core/exit.h"
+#include "glk/core/screen_driver.h"
+#include "glk/core/fileref.h"
+#include "glk/core/seams.h"
+#include "glk/core/stream_record.h"
+
+namespace {
+std::string gFilePath;
+}
+
+// Each fake writes its step to the error output.
+int32_t prompt_key(const char *prompt, int reverse) {
+    std::fprintf(stderr, "prompt '%s' reverse %d\n", prompt, reverse);
+    return 'x';
+}
+void library_error(const char *) {}
+void sound_shutdown_at_exit() { std::fputs("sound\n", stderr); }
+text_attribute screen_background(text_attribute attribute) {
+    std::fprintf(stderr, "background %08x\n", attribute);
+    return attribute;
+}
+void screen_end() {
+    std::ifstream in(gFilePath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::fprintf(stderr, "end, file holds '%s'\n", text.str().c_str());
+    std::fflush(stderr);
+}
+
+namespace {
+
+class Exit : public ::testing::Test {
+protected:
+    fileref_record fileref{};
+    std::vector<char> name;
+    void SetUp() override {
+        char path[] = "/tmp/vell-exit-XXXXXX";
+        int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        gFilePath = path;
+        name.assign(gFilePath.begin(), gFilePath.end());
+        name.push_back('\0');
+        fileref.name = name.data();
+    }
+    void TearDown() override { unlink(gFilePath.c_str()); }
+    // A transcript with unflushed text, and the standard output joined to
+    // the error output so the final newline shows.
+    void prepare() {
+        strid_t str = glk_stream_open_file(&fileref, filemode_Write, 0);
+        glk_put_string_stream(str, const_cast<char *>("transcript"));
+        dup2(2, 1);
+    }
+};
+
+void handler() { std::fputs("handler\n", stderr); }
+
+TEST_F(Exit, AsksForAKeyThenClosesFilesAndEndsTheDisplay) {
+    EXPECT_EXIT((prepare(), glk_exit()), testing::ExitedWithCode(0),
+                "^prompt 'Hit any key to exit.' reverse 1\n"
+                "sound\n"
+                "background 08000020\n"
+                "end, file holds 'transcript'\n"
+                "\n$");
+}
+
+TEST_F(Exit, InterruptRunsTheHandlerAndSkipsThePrompt) {
+    glk_set_interrupt_handler(handler);
+    EXPECT_EQ(interrupt_handler, &handler);
+    EXPECT_EXIT((prepare(), library_interrupt_exit()), testing::ExitedWithCode(0),
+                "^handler\nsound\nbackground 08000020\nend, file holds 'transcript'\n\n$");
+    glk_set_interrupt_handler(nullptr);
+    EXPECT_EXIT((prepare(), library_interrupt_exit()), testing::ExitedWithCode(0), "^sound\n");
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// File streams on real files: modes, reading and writing, positions, the
+// direction change of ReadWrite, line reads, and closing at exit.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "glk/core/fileref.h"
+#include "glk/core/stream_record.h"
+#include "tests/glk/core/streams_fakes.h"
+
+namespace {
+
+std::string slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class FileStream : public ::testing::Test {
+protected:
+    std::string dir;
+    std::string path;
+    fileref_record fileref{};
+
+    void SetUp() override {
+        streams_reset();
+        char dirTemplate[] = "/tmp/vell-streams-XXXXXX";
+        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+        dir = dirTemplate;
+        std::string fileTemplate = dir + "/fileXXXXXX";
+        std::vector<char> name(fileTemplate.begin(), fileTemplate.end());
+        name.push_back('\0');
+        int fd = mkstemp(name.data());
+        ASSERT_GE(fd, 0);
+        close(fd);
+        path = name.data();
+        use(path, 0);
+    }
+    void TearDown() override {
+        streams_reset();
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    void use(const std::string &name, glui32 textmode) {
+        name_copy.assign(name.begin(), name.end());
+        name_copy.push_back('\0');
+        fileref.magic = kFilerefMagic;
+        fileref.name = name_copy.data();
+        fileref.textmode = textmode;
+    }
+    void write_file(const std::string &contents) {
+        std::ofstream(path, std::ios::binary) << contents;
+    }
+
+private:
+    std::vector<char> name_copy;
+};
+
+TEST_F(FileStream, ModeTextsFollowTheTextFlag) {
+    struct Case {
+        glui32 fmode;
+        glui32 textmode;
+        const char *text;
+    };
+    const Case cases[] = {
+        {filemode_Write, 0, "wb"},      {filemode_Read, 0, "rb"},
+        {filemode_ReadWrite, 0, "r+b"}, {filemode_WriteAppend, 0, "ab"},
+        {filemode_Write, 1, "w"},       {filemode_Read, 1, "r"},
+        {filemode_ReadWrite, 1, "r+"},  {filemode_WriteAppend, 1, "a"},
+        {0, 0, nullptr},                {4, 1, nullptr},
+    };
+    for (const Case &c : cases) {
+        const char *text = stream_file_mode(c.fmode, c.textmode);
+        if (!c.text) EXPECT_EQ(text, nullptr) << c.fmode;
+        else EXPECT_STREQ(text, c.text) << c.fmode << "/" << c.textmode;
+    }
+}
+
+// What each mode does to an existing file, and the flags it gives.
+TEST_F(FileStream, ModesOpenTruncateAndAppend) {
+    struct Case {
+        glui32 fmode;
+        glui32 readable, writable;
+        const char *after; // file contents after writing "XY" at the start
+    };
+    const Case cases[] = {
+        {filemode_Write, 0, 1, "XY"},
+        {filemode_Read, 1, 0, "abcd"},
+        {filemode_ReadWrite, 1, 1, "XYcd"},
+        {filemode_WriteAppend, 0, 1, "abcdXY"},
+    };
+    for (const Case &c : cases) {
+        write_file("abcd");
+        strid_t str = glk_stream_open_file(&fileref, c.fmode, 5);
+        ASSERT_NE(str, nullptr) << c.fmode;
+        EXPECT_EQ(str->kind, stream_kind_file);
+        EXPECT_EQ(str->readable, c.readable);
+        EXPECT_EQ(str->writable, c.writable);
+        EXPECT_EQ(glk_stream_get_rock(str), 5u);
+        glk_put_string_stream(str, const_cast<char *>("XY"));
+        glk_stream_close(str, nullptr);
+        EXPECT_EQ(slurp(path), c.after) << c.fmode;
+    }
+    EXPECT_TRUE(gLibraryErrors.empty());
+}
+
+TEST_F(FileStream, MissingFilesDirectoriesAndBadModesAreRefused) {
+    EXPECT_EQ(glk_stream_open_file(nullptr, filemode_Read, 0), nullptr);
+    use(dir + "/missing", 0);
+    EXPECT_EQ(glk_stream_open_file(&fileref, filemode_Read, 0), nullptr);
+    EXPECT_EQ(glk_stream_open_file(&fileref, filemode_ReadWrite, 0), nullptr);
+    use(dir, 0);
+    for (glui32 mode : {filemode_Read, filemode_Write, filemode_ReadWrite, filemode_WriteAppend})
+        EXPECT_EQ(glk_stream_open_file(&fileref, mode, 0), nullptr) << mode;
+    use(path, 0);
+    EXPECT_EQ(glk_stream_open_file(&fileref, 4, 0), nullptr);
+    std::vector<std::string> expected{"stream_open_file: invalid fileref ref."};
+    expected.insert(expected.end(), 7, "stream_open_file: unable to open file.");
+    EXPECT_EQ(gLibraryErrors, expected);
+    EXPECT_EQ(stream_list, nullptr);
+}
+
+TEST_F(FileStream, ReadsCountBytesAndEndWithMinusOne) {
+    write_file(std::string("a\xff\0z", 4));
+    strid_t str = glk_stream_open_file(&fileref, filemode_Read, 0);
+    EXPECT_EQ(glk_get_char_stream(str), 'a');
+    EXPECT_EQ(glk_get_char_stream(str), 255);
+    char out[8];
+    EXPECT_EQ(glk_get_buffer_stream(str, out, 8), 2u);  // a short read
+    EXPECT_EQ(glk_get_char_stream(str), -1);
+    EXPECT_EQ(glk_get_buffer_stream(str, out, 8), 0u);
+    EXPECT_EQ(glk_stream_get_position(str), 4u);
+    glk_stream_set_position(str, -3, seekmode_End);
+    EXPECT_EQ(glk_get_char_stream(str), 255);
+    glk_stream_set_position(str, 1, seekmode_Current);
+    EXPECT_EQ(glk_get_char_stream(str), 'z');
+    glk_stream_set_position(str, 0, 9);  // unknown mode: from the start
+    EXPECT_EQ(glk_get_char_stream(str), 'a');
+    stream_result_t result{};
+    glk_stream_close(str, &result);
+    EXPECT_EQ(result.readcount, 7u);
+    EXPECT_EQ(result.writecount, 0u);
+}
+
+// Reading then writing then reading again on one stream must act at the
+// stream's position each time.
+TEST_F(FileStream, ReadWriteAlternationKeepsThePosition) {
+    write_file("abcdefgh");
+    strid_t str = glk_stream_open_file(&fileref, filemode_ReadWrite, 0);
+    char out[4];
+    EXPECT_EQ(glk_get_buffer_stream(str, out, 2), 2u);
+    glk_put_buffer_stream(str, const_cast<char *>("XY"), 2);
+    EXPECT_EQ(glk_get_char_stream(str), 'e');
+    glk_put_char_stream(str, 'Z');
+    EXPECT_EQ(glk_stream_get_position(str), 6u);
+    char line[8];
+    EXPECT_EQ(glk_get_line_stream(str, line, 8), 2u);
+    EXPECT_STREQ(line, "gh");
+    glk_stream_close(str, nullptr);
+    EXPECT_EQ(slurp(path), "abXYeZgh");
+}
+
+TEST_F(FileStream, LineReadsCountEveryByteIncludingZeros) {
+    write_file(std::string("a\0b\nabcdef\nxy", 13));
+    strid_t str = glk_stream_open_file(&fileref, filemode_Read, 0);
+    char line[16];
+    std::memset(line, '#', sizeof line);
+    EXPECT_EQ(glk_get_line_stream(str, line, 16), 4u);
+    EXPECT_EQ(std::string(line, 6), std::string("a\0b\n\0#", 6));
+    EXPECT_EQ(glk_get_line_stream(str, line, 4), 3u);  // limit: three bytes and the zero
+    EXPECT_STREQ(line, "abc");
+    EXPECT_EQ(glk_get_line_stream(str, line, 1), 0u);
+    EXPECT_EQ(glk_get_line_stream(str, line, 16), 4u);
+    EXPECT_STREQ(line, "def\n");
+    EXPECT_EQ(glk_get_line_stream(str, line, 16), 2u);  // last line, no newline
+    EXPECT_STREQ(line, "xy");
+    EXPECT_EQ(glk_get_line_stream(str, line, 16), 0u);
+    stream_result_t result{};
+    glk_stream_close(str, &result);
+    EXPECT_EQ(result.readcount, 13u);
+}
+
+TEST_F(FileStream, ClosingFilesAtExitPutsTheirDataOnDisk) {
+    strid_t file = glk_stream_open_file(&fileref, filemode_Write, 0);
+    char buf[4];
+    strid_t memory = glk_stream_open_memory(buf, 4, filemode_Write, 0);
+    glk_stream_set_current(file);
+    glk_put_string(const_cast<char *>("saved"));
+    EXPECT_EQ(slurp(path), "");  // still buffered
+    streams_close_files();
+    EXPECT_EQ(slurp(path), "saved");
+    EXPECT_EQ(stream_list, memory);
+    EXPECT_EQ(memory->next, nullptr);
+    EXPECT_EQ(glk_stream_get_current(), nullptr);
+}
+
+TEST_F(FileStream, PathnameOpensReadOnlyAndQuietly) {
+    write_file("story");
+    EXPECT_EQ(stream_open_pathname((dir + "/missing").c_str(), 0, 0), nullptr);
+    EXPECT_EQ(stream_open_pathname(dir.c_str(), 0, 0), nullptr);
+    EXPECT_EQ(stream_open_pathname(nullptr, 0, 0), nullptr);
+    EXPECT_TRUE(gLibraryErrors.empty());
+
+    strid_t str = stream_open_pathname(path.c_str(), 0, 3);
+    ASSERT_NE(str, nullptr);
+    EXPECT_EQ(str->readable, 1u);
+    EXPECT_EQ(str->writable, 0u);
+    EXPECT_EQ(str->rock, 3u);
+    glk_put_char_stream(str, 'X');
+    char out[8];
+    EXPECT_EQ(glk_get_buffer_stream(str, out, 8), 5u);
+    glk_stream_close(str, nullptr);
+    EXPECT_EQ(slurp(path), "story");
+}
+
+TEST_F(FileStream, PathnameOpensOnlyWhileTheStartUpHookRuns) {
+    EXPECT_EQ(open_pathname_if_ready(path.c_str(), 0, 0), nullptr);
+    pathname_open_ready = 1;
+    strid_t str = open_pathname_if_ready(path.c_str(), 7, 0);
+    ASSERT_NE(str, nullptr);
+    EXPECT_EQ(str->kind, stream_kind_file);
+    pathname_open_ready = 0;
+    EXPECT_EQ(open_pathname_if_ready(path.c_str(), 0, 0), nullptr);
+}
+
+}  // namespace

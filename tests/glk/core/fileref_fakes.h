@@ -1,0 +1,26 @@
+// Scripted prompts and recorded error reports for the file-reference tests.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "glk/core/glk.h"
+
+struct line_prompt_call {
+    std::string prompt;
+    std::string initial;  // the answer offered
+    int capacity;
+};
+
+extern std::vector<std::string> gFilerefErrors;
+extern std::vector<line_prompt_call> gLinePrompts;
+extern std::vector<std::string> gKeyPrompts;
+// What the next line prompt answers (accepted unless `gLineCancelled`), and
+// the keys that key prompts answer in turn.
+extern std::string gLineAnswer;
+extern bool gLineCancelled;
+extern std::deque<int> gKeys;
+
+// Every fileref destroyed, everything recorded cleared.
+void fileref_fakes_reset();

@@ -1,0 +1,133 @@
+// The VM's loader reading story files through the library's real streams:
+// bare images and Blorb containers on disk, a memory stream, and files too
+// short to hold a story.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "glk/core/stream_record.h"
+#include "tests/support/blorb_builder.h"
+#include "tests/support/fatal_death.h"
+#include "vm/loader.h"
+#include "vm/memory.h"
+
+namespace {
+std::vector<std::string> gRunCalls;
+std::vector<uint8_t> gMemorySeen;  // VM memory as the program saw it
+}  // namespace
+
+void library_error(const char *) {}
+void initGlkBridge() { gRunCalls.push_back("bridge"); }
+void initUndoStore(uint32_t) { gRunCalls.push_back("undo"); }
+void closeUndoStore() { gRunCalls.push_back("close undo"); }
+void executeProgram(uint32_t) {
+    gRunCalls.push_back("execute");
+    gMemorySeen.clear();
+    for (uint32_t a = 0; a < gEndMem; ++a) gMemorySeen.push_back(uint8_t(memRead8(a)));
+}
+
+namespace {
+
+// A valid image of 0x1400 bytes: RamStart 0x100, ExtStart 0x1400, EndMem
+// 0x1500; every byte after the header is distinct enough to show misplacement.
+std::vector<uint8_t> storyImage() {
+    std::vector<uint8_t> image(0x1400);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i * 7 + i / 251);
+    const uint32_t words[] = {0x476C756C, 0x00030100, 0x100, 0x1400, 0x1500, 0x100, 0x40, 0, 0};
+    for (int i = 0; i < 9; ++i) writeBE32(&image[i * 4], words[i]);
+    return image;
+}
+
+std::vector<uint8_t> expectedMemory(const std::vector<uint8_t> &image) {
+    std::vector<uint8_t> memory(image);
+    memory.resize(0x1500, 0);
+    return memory;
+}
+
+class StoryThroughStreams : public ::testing::Test {
+protected:
+    std::string path;
+    void SetUp() override {
+        gRunCalls.clear();
+        gMemorySeen.clear();
+        char name[] = "/tmp/vell-story-XXXXXX";
+        int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        path = name;
+    }
+    void TearDown() override {
+        unlink(path.c_str());
+        while (stream_list) stream_delete_record(stream_list);
+    }
+    void write_file(const std::vector<uint8_t> &bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    void run_path() {
+        strid_t str = stream_open_pathname(path.c_str(), 0, 0);
+        ASSERT_NE(str, nullptr);
+        runGameFromStream(str, kCodeCacheSize, kUndoBudget);
+    }
+};
+
+TEST_F(StoryThroughStreams, BareImageFromAFile) {
+    std::vector<uint8_t> image = storyImage();
+    write_file(image);
+    run_path();
+    EXPECT_EQ(gRunCalls, (std::vector<std::string>{"bridge", "undo", "execute", "close undo"}));
+    EXPECT_EQ(gMemorySeen, expectedMemory(image));
+}
+
+TEST_F(StoryThroughStreams, BlorbContainerFromAFile) {
+    std::vector<uint8_t> image = storyImage();
+    BlorbBuilder blorb;
+    blorb.add("PNG ", std::vector<uint8_t>(33, 0xAA));  // odd length: padding before the story
+    blorb.resource("Exec", 0, blorb.add("GLUL", image));
+    write_file(blorb.build());
+    run_path();
+    EXPECT_EQ(gMemorySeen, expectedMemory(image));
+}
+
+TEST_F(StoryThroughStreams, BareImageFromAMemoryStream) {
+    std::vector<uint8_t> image = storyImage();
+    std::vector<char> buffer(image.begin(), image.end());
+    strid_t str = glk_stream_open_memory(buffer.data(), glui32(buffer.size()), filemode_Read, 0);
+    glk_stream_set_position(str, 100, seekmode_Start);  // the loader starts from 0 itself
+    runGameFromStream(str, kCodeCacheSize, kUndoBudget);
+    EXPECT_EQ(gMemorySeen, expectedMemory(image));
+}
+
+// A container whose story chunk runs past the end of the file: its reads
+// come up short.
+TEST_F(StoryThroughStreams, ShortFilesEndWithTheirMessages) {
+    write_file({'G', 'l', 'u'});
+    EXPECT_FATAL(run_path(), "can't read from game file stream");
+    write_file(std::vector<uint8_t>(10, 'G'));
+    EXPECT_FATAL(run_path(), "This file is too small to be a valid glulx gamefile");
+
+    BlorbBuilder blorb;
+    blorb.resource("Exec", 0, blorb.add("GLUL", storyImage()));
+    std::vector<uint8_t> file = blorb.build();
+    file.resize(file.size() - 0x800);
+    write_file(file);
+    EXPECT_FATAL(run_path(), "failed to read entire game file");
+}
+
+TEST_F(StoryThroughStreams, MissingStoriesAndDirectoriesCannotBeOpened) {
+    const std::string missing = path + ".missing";
+    for (const std::string &name : {missing, std::string("/tmp")}) {
+        std::string program = "vell";
+        std::vector<char *> argv = {program.data(), const_cast<char *>(name.c_str())};
+        game_args args{2, argv.data()};
+        EXPECT_EQ(parseStartupArgs(&args), 1);
+        EXPECT_FATAL(runOpenedGame(), "could not open game file");
+    }
+}
+
+}  // namespace

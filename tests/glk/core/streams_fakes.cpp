@@ -1,0 +1,73 @@
+#include "tests/glk/core/streams_fakes.h"
+
+#include <memory>
+
+#include "glk/core/seams.h"
+#include "glk/core/stream_record.h"
+#include "glk/dispatch/dispatch.h"
+
+std::vector<std::string> gLibraryErrors;
+std::vector<registry_call> gRegistryCalls;
+std::vector<retained_call> gRetainedCalls;
+
+static std::vector<std::unique_ptr<window_record>> sWindows;
+
+void library_error(const char *message) { gLibraryErrors.push_back(message); }
+
+window_record *fake_window_new() {
+    sWindows.push_back(std::make_unique<window_record>());
+    return sWindows.back().get();
+}
+
+void fake_windows_reset() { sWindows.clear(); }
+
+void window_put_char(window_record *win, unsigned char ch) { win->output += char(ch); }
+
+void windows_drop_echo(stream_record *str) {
+    for (auto &win : sWindows)
+        if (win->echo == str) win->echo = nullptr;
+}
+
+int window_line_request_pending(const window_record *win) { return win->line_pending; }
+stream_record *window_echo_stream(const window_record *win) { return win->echo; }
+void window_style_set(window_record *win, glui32 style) { win->style = style; }
+
+static intptr_t sNextRock = 1;
+
+static dispatch_rock record_created(void *object, glui32 objclass) {
+    dispatch_rock rock;
+    rock.ptr = reinterpret_cast<void *>(sNextRock++);
+    gRegistryCalls.push_back({true, object, objclass, rock.ptr});
+    return rock;
+}
+
+static void record_destroyed(void *object, glui32 objclass, dispatch_rock rock) {
+    gRegistryCalls.push_back({false, object, objclass, rock.ptr});
+}
+
+void install_object_registry() { dispatch_set_object_registry(record_created, record_destroyed); }
+
+static dispatch_rock record_retained(void *array, glui32 length, const char *typecode) {
+    gRetainedCalls.push_back({true, array, length, typecode});
+    dispatch_rock rock;
+    rock.num = 77;
+    return rock;
+}
+
+static void record_released(void *array, glui32 length, const char *typecode, dispatch_rock rock) {
+    if (rock.num == 77) gRetainedCalls.push_back({false, array, length, typecode});
+}
+
+void install_retained_registry() { dispatch_set_retained_registry(record_retained, record_released); }
+
+void streams_reset() {
+    while (stream_list) stream_delete_record(stream_list);
+    current_stream = nullptr;
+    fake_windows_reset();
+    gLibraryErrors.clear();
+    dispatch_set_object_registry(nullptr, nullptr);
+    dispatch_set_retained_registry(nullptr, nullptr);
+    gRegistryCalls.clear();
+    gRetainedCalls.clear();
+    pathname_open_ready = 0;
+}

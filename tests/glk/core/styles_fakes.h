@@ -1,0 +1,18 @@
+// Stand-ins for the window system, the message line and the text build's
+// banner, which the style and version code call.
+#pragma once
+
+#include <string>
+
+#include "glk/core/attributes.h"
+#include "glk/core/glk.h"
+
+// A window as the style functions see it: its copied style attributes, or
+// none for a window that is not a text buffer or grid.
+struct window_record {
+    const text_attribute *styles;
+};
+
+extern std::string fake_last_library_error;
+extern int fake_can_draw_images;
+extern int fake_text_version_calls;

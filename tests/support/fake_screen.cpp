@@ -1,0 +1,252 @@
+#include "tests/support/fake_screen.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+click_record click_position;
+
+namespace {
+
+fake_screen_state blank_state(int32_t columns, int32_t rows) {
+    fake_screen_state s;
+    s.columns = columns;
+    s.rows = rows;
+    s.cells.assign(size_t(columns) * size_t(rows), fake_cell{});
+    return s;
+}
+
+fake_screen_state sState = blank_state(80, 25);
+
+void log_call(const std::string &call) { sState.calls.push_back(call); }
+
+void violation(const std::string &what) { sState.violations.push_back(what); }
+
+bool inside(int32_t row, int32_t column) {
+    return row >= 0 && row < sState.rows && column >= 0 && column < sState.columns;
+}
+
+fake_cell &cell_at(int32_t row, int32_t column) {
+    return sState.cells[size_t(row) * size_t(sState.columns) + size_t(column)];
+}
+
+text_attribute drawing_attribute() {
+    return sState.attribute ? sState.attribute : sState.background;
+}
+
+// The CP437 glyphs that the Latin-1 display map sends below 32 (sun,
+// pilcrow, section sign) are characters, not controls.
+bool is_control(unsigned char ch) {
+    if (ch == 0x0F || ch == 0x14 || ch == 0x15) return false;
+    return ch < 32 || ch == 127;
+}
+
+void draw_one(unsigned char ch) {
+    if (ch == '\n') {
+        sState.row++;
+        return;
+    }
+    if (ch == '\r') {
+        sState.column = 0;
+        return;
+    }
+    if (is_control(ch)) {
+        char text[48];
+        std::snprintf(text, sizeof text, "control byte %d drawn at %d,%d", ch, sState.row,
+                      sState.column);
+        violation(text);
+        return;
+    }
+    if (!inside(sState.row, sState.column)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "drawing outside the screen at %d,%d", sState.row,
+                      sState.column);
+        violation(text);
+        return;
+    }
+    fake_cell &c = cell_at(sState.row, sState.column);
+    c.ch = ch;
+    c.attribute = drawing_attribute();
+    sState.column++;
+}
+
+void blank_cells(int32_t row, int32_t from, int32_t to) {
+    for (int32_t c = from; c < to; c++) cell_at(row, c) = fake_cell{' ', sState.background};
+}
+
+bool take_click() {
+    if (!sState.pointer_shown) return false;
+    if (sState.click_waiting) return true;
+    if (sState.clicks.empty()) return false;
+    click_position = sState.clicks.front();
+    sState.clicks.pop_front();
+    sState.click_waiting = true;
+    return true;
+}
+
+}  // namespace
+
+fake_screen_state &fake_screen() { return sState; }
+
+void fake_screen_reset(int32_t columns, int32_t rows) {
+    sState = blank_state(columns, rows);
+    click_position = click_record{};
+}
+
+void fake_screen_push_key(library_key_code key) { sState.keys.push_back(key); }
+
+void fake_screen_push_click(int32_t column, int32_t row) {
+    sState.clicks.push_back(click_record{column, row, column, row});
+}
+
+const fake_cell &fake_screen_cell(int32_t row, int32_t column) { return cell_at(row, column); }
+
+std::string fake_screen_row_text(int32_t row) {
+    std::string text;
+    for (int32_t c = 0; c < sState.columns; c++) text += char(cell_at(row, c).ch);
+    return text;
+}
+
+bool fake_screen_called(const std::string &prefix) {
+    for (const std::string &call : sState.calls)
+        if (call.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+}
+
+int32_t display_kind() { return sState.kind; }
+
+void screen_start() {
+    log_call("screen_start");
+    sState.started = true;
+}
+
+void screen_end() {
+    log_call("screen_end");
+    sState.started = false;
+}
+
+void screen_suspend() {
+    log_call("screen_suspend");
+    sState.suspended = true;
+}
+
+void screen_resume() {
+    log_call("screen_resume");
+    sState.suspended = false;
+}
+
+void cells_to_pixels(int32_t *, int32_t *) {}
+int32_t screen_columns() { return sState.columns; }
+int32_t screen_rows() { return sState.rows; }
+
+void mouse_pointer_show() {
+    log_call("mouse_pointer_show");
+    sState.pointer_shown = true;
+}
+
+void mouse_pointer_hide() {
+    log_call("mouse_pointer_hide");
+    sState.pointer_shown = false;
+}
+
+int32_t mouse_available() { return sState.mouse_present; }
+int32_t mouse_click_poll() { return take_click() ? 1 : 0; }
+
+void screen_clear() {
+    log_call("screen_clear");
+    for (int32_t r = 0; r < sState.rows; r++) blank_cells(r, 0, sState.columns);
+    sState.row = sState.column = 0;
+}
+
+void screen_clear_to_eol() {
+    log_call("screen_clear_to_eol");
+    if (inside(sState.row, sState.column)) blank_cells(sState.row, sState.column, sState.columns);
+}
+
+void screen_refresh() {
+    log_call("screen_refresh");
+    sState.refreshes++;
+}
+
+void screen_redraw_all() { log_call("screen_redraw_all"); }
+
+void screen_move(int32_t row, int32_t column) {
+    log_call("screen_move " + std::to_string(row) + " " + std::to_string(column));
+    if (!inside(row, column)) {
+        violation("move outside the screen to " + std::to_string(row) + "," + std::to_string(column));
+        return;
+    }
+    sState.row = row;
+    sState.column = column;
+}
+
+void screen_capture() {
+    log_call("screen_capture");
+    sState.captures++;
+}
+
+void screen_put_string(const char *text) {
+    log_call(std::string("screen_put_string ") + text);
+    for (const char *p = text; *p; p++) draw_one((unsigned char)*p);
+}
+
+void screen_put_char(int32_t ch) {
+    log_call("screen_put_char " + std::to_string(ch));
+    draw_one((unsigned char)ch);
+}
+
+int32_t screen_printf(const char *format, ...) {
+    char text[screen_printf_limit + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    screen_put_string(text);
+    return int32_t(std::string(text).size());
+}
+
+void screen_attr_set(text_attribute a) {
+    log_call("screen_attr_set " + std::to_string(a));
+    sState.attribute = a;
+}
+
+void screen_attr_on(text_attribute flags) {
+    log_call("screen_attr_on " + std::to_string(flags));
+    sState.attribute = (sState.attribute ? sState.attribute : sState.background) | flags;
+}
+
+text_attribute screen_background(text_attribute a) {
+    log_call("screen_background " + std::to_string(a));
+    sState.background = a;
+    return a;
+}
+
+void screen_draw_cursor() {
+    log_call("screen_draw_cursor");
+    sState.cursor_shown = !sState.cursor_shown;
+}
+
+int32_t key_available() { return take_click() || !sState.keys.empty(); }
+
+int32_t key_wait(int32_t milliseconds) {
+    log_call("key_wait " + std::to_string(milliseconds));
+    if (sState.on_key_wait) sState.on_key_wait(milliseconds);
+    return key_available();
+}
+
+library_key_code key_get() {
+    log_call("key_get");
+    if (sState.on_key_get) sState.on_key_get();
+    if (take_click()) {
+        sState.click_waiting = false;
+        return library_key_mouse_click;
+    }
+    if (sState.keys.empty()) {
+        // A real driver would wait for ever: end the test with a clear reason.
+        std::fprintf(stderr, "fake screen: key_get with no key scripted\n");
+        std::abort();
+    }
+    library_key_code key = sState.keys.front();
+    sState.keys.pop_front();
+    return key;
+}

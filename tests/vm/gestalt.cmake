@@ -1,0 +1,1 @@
+vell_test(vm_gestalt_test SOURCES gestalt_test.cpp LIBS vell_vm)

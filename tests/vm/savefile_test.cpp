@@ -1,0 +1,357 @@
+// Saved games written and read directly: the IFZS layout byte for byte, the
+// run coding of memory, write failures, and restores that either bring back
+// the whole game or leave it exactly as it was.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "glk/core/stream_record.h"
+#include "tests/support/image_builder.h"
+#include "tests/vm/savefile_support.h"
+#include "vm/memory.h"
+#include "vm/services.h"
+#include "vm/stack.h"
+
+namespace {
+
+constexpr uint32_t kRamStart = 0x100, kExtStart = 0x300, kEndMem = 0x600;
+
+// RamStart 0x100, ExtStart 0x300, EndMem 0x600: 0x200 bytes of initialised
+// RAM and 0x300 of zeroed RAM; a stack of 0x1000 bytes.
+std::vector<uint8_t> smallStory() {
+    ImageBuilder b;
+    b.func("main", Locals::args(0));
+    b.op(Op::return_, {Opnd::c(0)});
+    b.startRam(kRamStart);
+    for (uint32_t i = 0; i < kExtStart - kRamStart; i++) b.byte(uint8_t(i * 13 + 5));
+    b.extStart = kExtStart;
+    b.endMem = kEndMem;
+    return b.finish();
+}
+
+// A frame with one local (42) and the stub of a save storing at RamStart+16.
+const std::vector<uint32_t> kSaveStack = {16, 12, 0x04010000, 42, 1, kRamStart + 16, 0x40, 0};
+
+std::vector<uint8_t> stackBytes(const std::vector<uint32_t> &words) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t w : words) putWord(bytes, w);
+    return bytes;
+}
+
+struct SaveFile : testing::Test {
+    std::vector<uint8_t> image;
+    uint32_t stack[0x400] = {};
+    uint32_t *top = stack;
+
+    void SetUp() override {
+        ensureObjectRegistry();
+        image = smallStory();
+        loadGameMemory(image.data(), uint32_t(image.size()));
+        setStack(kSaveStack);
+    }
+    void TearDown() override {
+        closeAllStreams();
+        releaseGameMemory();
+    }
+
+    void setStack(const std::vector<uint32_t> &words) {
+        std::memcpy(stack, words.data(), words.size() * 4);
+        top = stack + words.size();
+    }
+    std::vector<uint32_t> stackWords() const {
+        const uint32_t *end = top;
+        return std::vector<uint32_t>(stack + 0, end);
+    }
+    std::vector<uint8_t> ram() const {
+        return std::vector<uint8_t>(ramAt(gRamStart), ramAt(gRamStart) + (gEndMem - gRamStart));
+    }
+    // Sets RAM[RamStart + offset] to its initial byte XOR d.
+    void change(uint32_t offset, uint8_t d) {
+        const uint32_t a = kRamStart + offset;
+        memWrite8(a, (a < kExtStart ? image[a] : 0) ^ d);
+    }
+
+    std::vector<uint8_t> save() {
+        std::vector<char> buffer(0x10000);
+        strid_t str = glk_stream_open_memory(buffer.data(), glui32(buffer.size()), filemode_Write, 0);
+        EXPECT_EQ(saveGameState(stack, top, streamId(str)), 0u);
+        const glui32 length = glk_stream_get_position(str);
+        glk_stream_close(str, nullptr);
+        return std::vector<uint8_t>(buffer.begin(), buffer.begin() + length);
+    }
+    uint32_t restore(std::vector<uint8_t> bytes, uint32_t protectStart = 0, uint32_t protectLength = 0) {
+        strid_t str = glk_stream_open_memory(reinterpret_cast<char *>(bytes.data()),
+                                             glui32(bytes.size()), filemode_Read, 0);
+        const uint32_t result = restoreGameState(stack, streamId(str), protectStart, protectLength);
+        glk_stream_close(str, nullptr);
+        if (result == 0) top = gStackPointer;
+        return result;
+    }
+};
+
+// The compressed bytes of a save (after the EndMem word of "CMem").
+std::vector<uint8_t> compressedPart(const std::vector<uint8_t> &file, uint32_t stackBytes) {
+    const size_t at = 156 + stackBytes;
+    const uint32_t length = wordAt(file, at + 4);
+    return std::vector<uint8_t>(file.begin() + long(at + 12), file.begin() + long(at + 8 + length));
+}
+
+TEST_F(SaveFile, UnchangedRamIsTheLayoutWithAMemoryChunkOfFour) {
+    const std::vector<uint8_t> file = save();
+    const uint32_t s = uint32_t(kSaveStack.size() * 4);
+    ASSERT_EQ(file.size(), 168 + s);
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "FORM");
+    EXPECT_EQ(wordAt(file, 4), file.size() - 8);
+    EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 16), "IFZSIFhd");
+    EXPECT_EQ(wordAt(file, 16), 128u);
+    EXPECT_TRUE(std::equal(file.begin() + 20, file.begin() + 148, image.begin()));
+    EXPECT_EQ(std::string(file.begin() + 148, file.begin() + 152), "Stks");
+    EXPECT_EQ(wordAt(file, 152), s);
+    for (size_t i = 0; i < kSaveStack.size(); i++) EXPECT_EQ(wordAt(file, 156 + 4 * i), kSaveStack[i]);
+    EXPECT_EQ(std::string(file.begin() + 156 + s, file.begin() + 160 + s), "CMem");
+    EXPECT_EQ(wordAt(file, 160 + s), 4u);
+    EXPECT_EQ(wordAt(file, 164 + s), kEndMem);
+}
+
+TEST_F(SaveFile, MemoryIsRunCodedAgainstTheInitialBytes) {
+    struct Case {
+        std::vector<std::pair<uint32_t, uint8_t>> changes;  // RamStart offset, XOR
+        std::vector<uint8_t> compressed;
+    };
+    const Case cases[] = {
+        {{{300, 0x41}}, {0x00, 0xFF, 0x00, 0x2B, 0x41}},
+        {{{256, 0x07}}, {0x00, 0xFF, 0x07}},
+        {{{257, 0x07}}, {0x00, 0xFF, 0x00, 0x00, 0x07}},
+        {{{0, 0x01}, {1, 0x02}, {3, 0x03}}, {0x01, 0x02, 0x00, 0x00, 0x03}},
+        // Above ExtStart a byte is stored as itself.
+        {{{kExtStart - kRamStart + 5, 0x33}}, {0x00, 0xFF, 0x00, 0xFF, 0x00, 0x04, 0x33}},
+        // The last byte of memory.
+        {{{kEndMem - kRamStart - 1, 0x09}}, {0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFE, 0x09}},
+    };
+    const uint32_t s = uint32_t(kSaveStack.size() * 4);
+    for (const Case &c : cases) {
+        loadGameMemory(image.data(), uint32_t(image.size()));
+        for (auto [offset, d] : c.changes) change(offset, d);
+        const std::vector<uint8_t> file = save();
+        SCOPED_TRACE(testing::PrintToString(c.changes));
+        EXPECT_EQ(compressedPart(file, s), c.compressed);
+        const uint32_t length = wordAt(file, 160 + s);
+        EXPECT_EQ(length, 4 + c.compressed.size());
+        const size_t padded = 168 + s + c.compressed.size() + (length & 1);
+        ASSERT_EQ(file.size(), padded);
+        EXPECT_EQ(wordAt(file, 4), padded - 8);
+        if (length & 1) {
+            EXPECT_EQ(file.back(), 0);
+        }
+    }
+}
+
+TEST_F(SaveFile, GoldenFileIsWrittenByteForByteAndRestores) {
+    change(0, 0x80);
+    change(300, 0x41);
+    change(kExtStart - kRamStart + 2, 0x5A);
+    const std::vector<uint8_t> file = save();
+    std::ifstream in(std::string(std::getenv("VELL_SOURCE_DIR")) + "/tests/vm/savefile_golden.ifzs",
+                     std::ios::binary);
+    const std::vector<uint8_t> golden(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(file, golden);
+
+    const std::vector<uint8_t> saved = ram();
+    loadGameMemory(image.data(), uint32_t(image.size()));
+    setStack({12, 12, 0});
+    ASSERT_EQ(restore(golden), 0u);
+    EXPECT_EQ(ram(), saved);
+    EXPECT_EQ(stackWords(), kSaveStack);
+}
+
+TEST_F(SaveFile, SaveEndsTheStreamAfterThePadByteAndAppends) {
+    change(300, 0x41);  // an odd memory chunk
+    const std::vector<uint8_t> expected = save();
+    TempFile file;
+    file.write({'j', 'u', 'n', 'k'});
+    strid_t str = openFileStream(file.path, filemode_WriteAppend);
+    ASSERT_NE(str, nullptr);
+    ASSERT_EQ(saveGameState(stack, top, streamId(str)), 0u);
+    EXPECT_EQ(glk_stream_get_position(str), 4 + expected.size());
+    glk_stream_close(str, nullptr);
+    std::vector<uint8_t> whole = {'j', 'u', 'n', 'k'};
+    whole.insert(whole.end(), expected.begin(), expected.end());
+    EXPECT_EQ(file.read(), whole);
+}
+
+TEST_F(SaveFile, WriteFailuresAreReported) {
+    std::vector<char> small(100), big(0x1000);
+    strid_t tooSmall = glk_stream_open_memory(small.data(), glui32(small.size()), filemode_Write, 0);
+    strid_t readOnly = glk_stream_open_memory(big.data(), glui32(big.size()), filemode_Read, 0);
+    strid_t full = openFileStream("/dev/full", filemode_Write);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(saveGameState(stack, top, streamId(tooSmall)), 1u);
+    EXPECT_EQ(saveGameState(stack, top, streamId(readOnly)), 1u);
+    EXPECT_EQ(saveGameState(stack, top, streamId(full)), 1u);
+    EXPECT_EQ(saveGameState(stack, top, 0x7FFFFFF0), 1u);
+    EXPECT_EQ(restoreGameState(stack, 0x7FFFFFF0, 0, 0), 1u);
+}
+
+TEST_F(SaveFile, RestoreBringsBackStackAndMemoryThroughAFile) {
+    change(1, 0x11);
+    change(400, 0x22);
+    change(kEndMem - kRamStart - 1, 0x33);
+    const std::vector<uint8_t> saved = ram();
+    TempFile file;
+    strid_t out = openFileStream(file.path, filemode_Write);
+    ASSERT_EQ(saveGameState(stack, top, streamId(out)), 0u);
+    glk_stream_close(out, nullptr);
+
+    for (uint32_t a = kRamStart; a < kEndMem; a++) memWrite8(a, 0xEE);
+    setStack({12, 12, 0, 5, 6});
+    strid_t in = openFileStream(file.path, filemode_Read);
+    ASSERT_EQ(restoreGameState(stack, streamId(in), 0, 0), 0u);
+    EXPECT_EQ(gStackPointer, stack + kSaveStack.size());
+    top = gStackPointer;
+    EXPECT_EQ(stackWords(), kSaveStack);
+    EXPECT_EQ(ram(), saved);
+}
+
+TEST_F(SaveFile, ProtectedBytesKeepTheirValues) {
+    change(10, 0x01);
+    const std::vector<uint8_t> file = save();
+    std::vector<uint8_t> expected = ram();
+    for (uint32_t a = kRamStart; a < kEndMem; a++) memWrite8(a, 0xEE);
+    // One range in initialised RAM, in a zero run and in trailing memory.
+    const std::pair<uint32_t, uint32_t> ranges[] = {{kRamStart + 8, 4}, {kRamStart + 200, 300},
+                                                    {kEndMem - 8, 0x100}, {0, 0}};
+    for (auto [start, length] : ranges) {
+        for (uint32_t a = kRamStart; a < kEndMem; a++) memWrite8(a, 0xEE);
+        ASSERT_EQ(restore(file, start, length), 0u);
+        for (uint32_t a = kRamStart; a < kEndMem; a++) {
+            const bool kept = length && a >= start && a - start < length;
+            ASSERT_EQ(memRead8(a), kept ? 0xEEu : expected[a - kRamStart]) << start << "+" << length;
+        }
+    }
+}
+
+TEST_F(SaveFile, ChunksInAnyOrderAndUnknownChunksAreRead) {
+    change(300, 0x41);
+    const std::vector<uint8_t> saved = ram();
+    std::vector<uint8_t> memory;
+    putWord(memory, kEndMem);
+    memory.insert(memory.end(), {0x00, 0xFF, 0x00, 0x2B, 0x41});
+    const std::vector<uint8_t> file =
+        form({chunk("CMem", memory), chunk("Xtra", {1, 2, 3}), chunk("Stks", stackBytes(kSaveStack)),
+              chunk("AUTH", {}), chunk("IFhd", std::vector<uint8_t>(image.begin(), image.begin() + 128))});
+    loadGameMemory(image.data(), uint32_t(image.size()));
+    setStack({12, 12, 0});
+    ASSERT_EQ(restore(file), 0u);
+    EXPECT_EQ(ram(), saved);
+    EXPECT_EQ(stackWords(), kSaveStack);
+}
+
+// A refused file leaves stack and memory exactly as they were.
+struct Rejection {
+    const char *name;
+    std::vector<uint8_t> file;
+};
+
+TEST_F(SaveFile, RefusedFilesGiveOneAndLeaveTheGameAsItWas) {
+    const std::vector<uint8_t> ident(image.begin(), image.begin() + 128);
+    auto memoryChunk = [](std::vector<uint8_t> compressed, uint32_t endMem = kEndMem) {
+        std::vector<uint8_t> data;
+        putWord(data, endMem);
+        data.insert(data.end(), compressed.begin(), compressed.end());
+        return chunk("CMem", data);
+    };
+    const auto ifhd = chunk("IFhd", ident);
+    const auto stks = chunk("Stks", stackBytes(kSaveStack));
+    const auto cmem = memoryChunk({0x00, 0xFF, 0x00, 0x2B, 0x41});
+    const std::vector<uint8_t> good = form({ifhd, stks, cmem});
+    auto withStack = [&](std::vector<uint32_t> words) { return form({ifhd, chunk("Stks", stackBytes(words)), cmem}); };
+    auto patched = [&](size_t at, uint8_t value) {
+        std::vector<uint8_t> f = good;
+        f.at(at) = value;
+        return f;
+    };
+    auto cut = [&](size_t length) { return std::vector<uint8_t>(good.begin(), good.begin() + long(length)); };
+    std::vector<uint8_t> otherStory = ident;
+    otherStory[60] ^= 1;
+    std::vector<uint8_t> oddStack = stackBytes(kSaveStack);
+    oddStack.resize(oddStack.size() - 2);
+
+    const Rejection cases[] = {
+        {"not FORM", patched(0, 'X')},
+        {"not IFZS", patched(11, 'X')},
+        {"IFhd of 127 bytes", form({chunk("IFhd", std::vector<uint8_t>(ident.begin(), ident.end() - 1)), stks, cmem})},
+        {"IFhd of another story", form({chunk("IFhd", otherStory), stks, cmem})},
+        {"two IFhd", form({ifhd, stks, ifhd, cmem})},
+        {"two Stks", form({ifhd, stks, stks, cmem})},
+        {"two CMem", form({ifhd, stks, cmem, cmem})},
+        {"Stks not whole words", form({ifhd, chunk("Stks", oddStack), cmem})},
+        {"Stks larger than the stack", form({ifhd, chunk("Stks", std::vector<uint8_t>(0x1004, 0)), cmem})},
+        {"another EndMem", form({ifhd, stks, memoryChunk({0x41}, kEndMem + 0x100)})},
+        {"CMem of 3 bytes", form({ifhd, stks, chunk("CMem", {0, 0, 6})})},
+        {"bytes left once memory is full",
+         form({ifhd, stks, memoryChunk({0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0x05})})},
+        {"a zero without its count", form({ifhd, stks, memoryChunk({0x41, 0x00})})},
+        {"no IFhd", form({stks, cmem})},
+        {"no Stks", form({ifhd, cmem})},
+        {"no CMem", form({ifhd, stks})},
+        {"empty", {}},
+        {"cut inside the header", cut(10)},
+        {"cut inside Stks", cut(160)},
+        {"cut inside CMem", cut(good.size() - 3)},
+        {"cut before the pad byte", cut(good.size() - 1)},
+        {"FORM longer than the file", [&] { auto f = good; f[4] = f[5] = 0xFF; return f; }()},
+        {"chunk beyond the FORM", [&] { auto f = good; f[7] -= 2; return f; }()},
+        {"stack of a frame only", withStack({12, 12, 0})},
+        {"stub type 5", withStack({16, 12, 0x04010000, 42, 5, 0, 0x40, 0})},
+        {"stub frame past the stub", withStack({16, 12, 0x04010000, 42, 1, kRamStart, 0x40, 20})},
+        {"stub frame unaligned", withStack({16, 12, 0x04010000, 42, 1, kRamStart, 0x40, 2})},
+        {"frame locals position", withStack({16, 8, 0x04010000, 42, 1, kRamStart, 0x40, 0})},
+        {"frame longer than its place", withStack({20, 12, 0x04020000, 42, 1, kRamStart, 0x40, 0})},
+        {"frame format word", withStack({16, 12, 0x04020000, 42, 1, kRamStart, 0x40, 0})},
+        {"store outside RAM", withStack({16, 12, 0x04010000, 42, 1, kEndMem - 2, 0x40, 0})},
+        {"store into ROM", withStack({16, 12, 0x04010000, 42, 1, 0x20, 0x40, 0})},
+        {"local beyond the frame", withStack({16, 12, 0x04010000, 42, 2, 4, 0x40, 0})},
+    };
+    ASSERT_EQ(restore(good), 0u);  // the base file is sound
+    for (const Rejection &c : cases) {
+        for (uint32_t a = kRamStart; a < kEndMem; a++) memWrite8(a, uint8_t(a * 3));
+        setStack({12, 12, 0, 9, 9, 9});
+        const std::vector<uint8_t> before = ram();
+        EXPECT_EQ(restore(c.file), 1u) << c.name;
+        EXPECT_EQ(ram(), before) << c.name;
+        EXPECT_EQ(stackWords(), (std::vector<uint32_t>{12, 12, 0, 9, 9, 9})) << c.name;
+    }
+}
+
+TEST_F(SaveFile, HostileLengthsEndUnderAWatchdog) {
+    alarm(20);  // a loop that never ends kills the test instead of hanging it
+    const std::vector<uint8_t> ifhd = chunk("IFhd", std::vector<uint8_t>(image.begin(), image.begin() + 128));
+    auto hostile = [&](uint32_t formLength, uint32_t chunkLength) {
+        std::vector<uint8_t> f;
+        putId(f, "FORM");
+        putWord(f, formLength);
+        putId(f, "IFZS");
+        f.insert(f.end(), ifhd.begin(), ifhd.end());
+        putId(f, "Junk");
+        putWord(f, chunkLength);
+        f.insert(f.end(), 64, 0xAB);
+        return f;
+    };
+    for (uint32_t formLength : {0xFFFFFFFFu, 0xFFFFFFF8u, 0x80000000u, 200u, 3u, 0u}) {
+        for (uint32_t chunkLength : {0xFFFFFFFFu, 0xFFFFFFF0u, 0x80000000u, 0x7FFFFFFFu, 64u, 0u}) {
+            setStack({12, 12, 0, 9});
+            const std::vector<uint8_t> before = ram();
+            EXPECT_EQ(restore(hostile(formLength, chunkLength)), 1u) << formLength << " " << chunkLength;
+            EXPECT_EQ(ram(), before);
+        }
+    }
+    alarm(0);
+}
+
+}  // namespace

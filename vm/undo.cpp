@@ -1,0 +1,174 @@
+#include "vm/undo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "vm/memory.h"
+
+UndoRecord *gUndo = nullptr;
+uint64_t gUndoSize = 0;
+uint64_t gMaxUndo = 0;
+
+namespace {
+
+#define UNDO_CHECK(condition) undoCheck((condition), #condition, __LINE__)
+
+void undoCheck(bool holds, const char *text, int line) {
+    if (holds) return;
+    std::fprintf(stderr, "%s:%d: assertion failed: %s\n", __FILE__, line, text);
+    std::abort();
+}
+
+void *allocateOrDie(size_t bytes, const char *message) {
+    void *p = std::malloc(std::max<size_t>(bytes, 1));
+    if (!p) reportFatalError(message);
+    return p;
+}
+
+bool pointsIntoImage(const uint8_t *page) {
+    const auto at = reinterpret_cast<uintptr_t>(page);
+    const auto image = reinterpret_cast<uintptr_t>(gGameImage);
+    return at >= image && at < image + gExtStart;
+}
+
+uint32_t pageAddress(uint32_t k) { return gRamStart + k * kUndoPageBytes; }
+
+// The page k of a new record: shared when RAM still holds its bytes, else a
+// fresh copy (counted in `size`).
+const uint8_t *snapshotPage(uint32_t k, uint64_t &size) {
+    const uint32_t p = pageAddress(k);
+    const uint8_t *ram = ramAt(p);
+    const uint8_t *candidate = nullptr;
+    if (gUndo) {
+        if (k < gUndo->pageCount) candidate = gUndo->pages[k];
+    } else if (p < gExtStart) {
+        candidate = gGameImage + p;
+    }
+    if (candidate && std::memcmp(candidate, ram, kUndoPageBytes) == 0) return candidate;
+    auto *page = static_cast<uint8_t *>(allocateOrDie(kUndoPageBytes, "Couldn't allocate memory for undo"));
+    std::memcpy(page, ram, kUndoPageBytes);
+    size += kUndoPageBytes;
+    return page;
+}
+
+bool sharesPage(const UndoRecord *neighbour, uint32_t k, const uint8_t *page) {
+    return neighbour && k < neighbour->pageCount && neighbour->pages[k] == page;
+}
+
+// Copies a record's page back to RAM at p, leaving the bytes in
+// [protectStart, protectEnd) as they are.
+void restorePage(const uint8_t *page, uint32_t p, uint64_t protectStart, uint64_t protectEnd) {
+    uint8_t *ram = ramAt(p);
+    const uint64_t from = std::max<uint64_t>(p, protectStart);
+    const uint64_t to = std::min<uint64_t>(uint64_t(p) + kUndoPageBytes, protectEnd);
+    if (from >= to) {
+        std::memcpy(ram, page, kUndoPageBytes);
+        return;
+    }
+    const uint32_t keepFrom = uint32_t(from - p), keepTo = uint32_t(to - p);
+    std::memcpy(ram, page, keepFrom);
+    std::memcpy(ram + keepTo, page + keepTo, kUndoPageBytes - keepTo);
+}
+
+}  // namespace
+
+void initUndoStore(uint32_t budget) {
+    gMaxUndo = budget;
+    gUndoSize = 0;
+    gUndo = nullptr;
+}
+
+uint32_t pushUndoState(uint32_t *stackBase, uint32_t *stackTop) {
+    const uint32_t stackBytes = uint32_t(stackTop - stackBase) * 4;
+    const uint32_t pageCount = (gEndMem - gRamStart) / kUndoPageBytes;
+    uint64_t size = kUndoRecordCost + kUndoPageSlotCost * pageCount + stackBytes;
+
+    auto *record = static_cast<UndoRecord *>(allocateOrDie(sizeof(UndoRecord), "Couldn't allocate undo record"));
+    record->endMem = gEndMem;
+    record->pageCount = pageCount;
+    record->pages = static_cast<const uint8_t **>(
+        allocateOrDie(sizeof(const uint8_t *) * pageCount, "Couldn't allocate memory for undo"));
+    record->stackBytes = stackBytes;
+    record->stack = static_cast<uint32_t *>(allocateOrDie(stackBytes, "Couldn't allocate memory for undo"));
+    std::memcpy(record->stack, stackBase, stackBytes);
+    record->prev = record->next = nullptr;
+
+    for (uint32_t k = 0; k < pageCount; k++) record->pages[k] = snapshotPage(k, size);
+
+    record->prev = gUndo;
+    if (gUndo) gUndo->next = record;
+    gUndo = record;
+    gUndoSize += size;
+
+    trimUndoStore(0);
+    return gUndo ? 0 : 1;
+}
+
+uint32_t popUndoState(uint32_t *stackBase, uint32_t protectStart, uint32_t protectLength,
+                      uint32_t **stackTop) {
+    UndoRecord *record = gUndo;
+    if (!record) return 1;
+
+    std::memcpy(stackBase, record->stack, record->stackBytes);
+    *stackTop = stackBase + record->stackBytes / 4;
+
+    const uint32_t limit = std::min(gEndMem, record->endMem);
+    const uint64_t protectEnd = uint64_t(protectStart) + protectLength;
+    for (uint32_t k = 0; k < record->pageCount && pageAddress(k) < limit; k++) {
+        restorePage(record->pages[k], pageAddress(k), protectStart, protectEnd);
+    }
+
+    gUndo = record->prev;
+    freeUndoRecord(record);
+    if (gUndo) gUndo->next = nullptr;
+    else UNDO_CHECK(gUndoSize == 0);
+    return 0;
+}
+
+void trimUndoStore(uint64_t extra) {
+    if (!gUndo) return;
+    UndoRecord *oldest = gUndo;
+    while (oldest->prev) oldest = oldest->prev;
+    while (gUndoSize + extra > gMaxUndo) {
+        if (oldest->next) {
+            UndoRecord *newer = oldest->next;
+            UNDO_CHECK(newer->prev == oldest);
+            freeUndoRecord(oldest);  // still linked, so pages it shares with newer stay
+            newer->prev = nullptr;
+            oldest = newer;
+        } else {
+            UNDO_CHECK(oldest == gUndo);
+            gUndo = nullptr;
+            freeUndoRecord(oldest);
+            UNDO_CHECK(gUndoSize == 0);
+            return;
+        }
+    }
+}
+
+void clearUndoStore() {
+    // Every record has a cost, so only an empty store fits an extra of the
+    // whole budget.
+    trimUndoStore(gMaxUndo);
+    UNDO_CHECK(gUndo == nullptr);
+    UNDO_CHECK(gUndoSize == 0);
+}
+
+void closeUndoStore() { clearUndoStore(); }
+
+void freeUndoRecord(UndoRecord *record) {
+    for (uint32_t k = 0; k < record->pageCount; k++) {
+        const uint8_t *page = record->pages[k];
+        // Image bytes are never owned or counted.
+        if (pointsIntoImage(page)) continue;
+        if (sharesPage(record->prev, k, page) || sharesPage(record->next, k, page)) continue;
+        std::free(const_cast<uint8_t *>(page));
+        gUndoSize -= kUndoPageBytes;
+    }
+    gUndoSize -= kUndoPageSlotCost * record->pageCount + record->stackBytes + kUndoRecordCost;
+    std::free(record->pages);
+    std::free(record->stack);
+    std::free(record);
+}

@@ -12,24 +12,9 @@
 #include <vector>
 
 #include "bench/vm/workloads.h"
-#include "glk/blorb/blorb.h"
-#include "glk/core/glk.h"
 #include "vm/interpreter.h"
 #include "vm/loader.h"
 #include "vm/memory.h"
-
-// The loader refers to the story stream and the Blorb layer; the benchmark
-// hands images to the VM directly.
-strid_t glk_stream_open_memory(char *, glui32, glui32, glui32) { return nullptr; }
-void glk_stream_set_position(strid_t, glsi32, glui32) {}
-glui32 glk_stream_get_position(strid_t) { return 0; }
-glui32 glk_get_buffer_stream(strid_t, char *, glui32) { return 0; }
-strid_t stream_open_pathname(const char *, glui32, glui32) { return nullptr; }
-uint32_t set_resource_map(strid_t) { return blorb_err_Read; }
-blorb_map *get_resource_map() { return nullptr; }
-uint32_t blorb_resource_chunk(blorb_map *, uint32_t, blorb_chunk_result *, uint32_t, uint32_t) {
-    return blorb_err_NotFound;
-}
 
 namespace {
 

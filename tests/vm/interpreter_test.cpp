@@ -7,6 +7,7 @@
 #include "tests/support/fatal_death.h"
 #include "tests/vm/vmcore_harness.h"
 #include "vm/memory.h"
+#include "vm/stack.h"
 
 namespace {
 
@@ -667,6 +668,24 @@ TEST(OtherOperations, OutputSystemAndStringTableRegisters) {
     });
     EXPECT_EQ(runAndRead(b, {"out", "out2", "out3", "out4"}),
               (std::vector<uint32_t>{1, 0x1234, 0, 0x4000}));
+}
+
+// ---- The stack as other parts of the VM use it -------------------------------------
+
+TEST(VmStack, PushAndPopKeepTheInterpretersLimits) {
+    uint32_t words[4] = {};
+    gStackBase = words;
+    gStackEnd = words + 4;
+    gValuesBase = words + 1;  // one frame word below the value stack
+    gStackPointer = words + 1;
+    vmStackPush(7);
+    vmStackPush(8);
+    EXPECT_EQ(vmStackPop(), 8u);
+    EXPECT_EQ(vmStackPop(), 7u);
+    EXPECT_FATAL(vmStackPop(), "Stack underflow");
+    gStackPointer = words + 4;
+    EXPECT_FATAL(vmStackPush(1), "Stack overflow");
+    gStackBase = gStackEnd = gValuesBase = gStackPointer = nullptr;
 }
 
 }  // namespace

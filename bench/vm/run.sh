@@ -7,8 +7,12 @@
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VELL_BENCH_BUILD:-$root/build-bench}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j8 --target vm_bench_offset vm_bench_index >/dev/null
+mkdir -p "$build"
+if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release &&
+       cmake --build "$build" -j8 --target vm_bench_offset vm_bench_index; } >"$build/vm-bench-build.log" 2>&1; then
+    cat "$build/vm-bench-build.log" >&2
+    exit 1
+fi
 
 # Problem sizes for the callgrind runs.
 callgrind_sizes="arith:500000 array:500 branch:10000 calls:20"

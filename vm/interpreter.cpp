@@ -97,6 +97,17 @@ void reverseWords(uint32_t *first, uint32_t *last) {
 uint32_t sLocalCount = 0;        // locals of the current frame
 uint32_t *sStackEnd = nullptr;
 uint32_t *sArgs = nullptr;
+uint32_t sArgCapacity = 0;
+
+// Makes room for `count` arguments; the count never exceeds the values on
+// the stack, so the array never outgrows the stack.
+void reserveArguments(uint32_t count) {
+    if (count <= sArgCapacity) return;
+    uint32_t *grown = static_cast<uint32_t *>(std::realloc(sArgs, size_t(count) * 4));
+    if (!grown) reportFatalError("Stack overflow");
+    sArgs = gArguments = grown;
+    sArgCapacity = count;
+}
 
 struct FunctionHeader {
     uint32_t type;
@@ -148,9 +159,9 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
     uint32_t *const base = static_cast<uint32_t *>(std::malloc(stackBytes ? stackBytes : 4));
     if (!base) reportFatalError("Couldn't allocate stack");
     sStackEnd = base + stackWords;
-    sArgs = static_cast<uint32_t *>(
-        std::calloc(stackWords > kMinArguments ? stackWords : kMinArguments, 4));
+    sArgs = static_cast<uint32_t *>(std::calloc(kMinArguments, 4));
     if (!sArgs) reportFatalError("Couldn't allocate stack");
+    sArgCapacity = kMinArguments;
     uint32_t *const &stackEnd = sStackEnd;
     uint32_t *const &args = sArgs;
     uint32_t &nlocals = sLocalCount;
@@ -195,6 +206,7 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
 // word L2 - 1, down to word 0.
 #define ARGS_STACK() do { \
         if (__builtin_expect(L2 > uint32_t(sp - values), 0)) stackUnderflow(); \
+        if (__builtin_expect(L2 > sArgCapacity, 0)) reserveArguments(L2); \
         for (uint32_t k_ = L2; k_ > 0; --k_) args[k_ - 1] = *--sp; } while (0)
 
     goto do_enter_function_L1;
@@ -611,6 +623,7 @@ do_restart:
     goto do_enter_function_L1;
 do_glk: {
     if (L2 > uint32_t(sp - values)) stackUnderflow();
+    reserveArguments(L2);
     for (uint32_t k = 0; k < L2; ++k) args[k] = *--sp;
     PUBLISH();
     L1 = callGlkFunction(L1, L2, args);
@@ -629,9 +642,10 @@ finish:
     blockRunCounter(gBlockHeader) = ticks;
     gOperationCount += ticks - visitBase;
     PUBLISH();
-    std::free(args);
+    std::free(sArgs);
     std::free(base);
-    gArguments = nullptr;
+    sArgs = gArguments = nullptr;
+    sArgCapacity = 0;
     gStackBase = gStackEnd = gStackPointer = nullptr;
     gFramePointer = gLocalsBase = gValuesBase = nullptr;
     closeCodeCache();

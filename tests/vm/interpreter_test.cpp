@@ -445,6 +445,30 @@ TEST(Calls, ArgumentsInLocalsAndOnTheStack) {
               (std::vector<uint32_t>{1020, 1000, 20708, 102 + 304, 509}));
 }
 
+// More arguments than the usual 64 still arrive whole.
+TEST(Calls, ManyArguments) {
+    ImageBuilder b = story(
+        [](ImageBuilder &b) {
+            for (int k = 100; k >= 1; --k) b.op(Op::copy, {Opnd::c(k), Opnd::stack()});
+            b.op(Op::call, {Opnd::cAddr("count"), Opnd::c(100), Opnd::ramAt("out")});
+            for (int k = 100; k >= 1; --k) b.op(Op::copy, {Opnd::c(k), Opnd::stack()});
+            b.op(Op::call, {Opnd::cAddr("pair"), Opnd::c(100), Opnd::ramAt("out2")});
+        },
+        4,
+        [](ImageBuilder &b) {
+            b.func("count", Locals::stackArgs(0));  // count * 1000 + first argument
+            b.op(Op::mul, {Opnd::stack(), Opnd::c(1000), Opnd::stack()});
+            b.op(Op::add, {Opnd::stack(), Opnd::stack(), Opnd::stack()});
+            b.op(Op::return_, {Opnd::stack()});
+            b.func("pair", Locals::args(2));
+            b.op(Op::mul, {Opnd::local(0), Opnd::c(1000), Opnd::stack()});
+            b.op(Op::add, {Opnd::stack(), Opnd::local(4), Opnd::stack()});
+            b.op(Op::return_, {Opnd::stack()});
+        });
+    b.stackSize = 0x4000;
+    EXPECT_EQ(runAndRead(b, {"out", "out2"}), (std::vector<uint32_t>{100001, 1002}));
+}
+
 TEST(Calls, RecursionAndItsOverflow) {
     auto build = [](uint32_t depth) {
         return story(

@@ -8,6 +8,7 @@
 #include "glk/core/stream_record.h"
 #include "glk/core/styles_rebuild.h"
 #include "glk/dispatch/dispatch.h"
+#include "glk/windows/editor.h"
 #include "glk/windows/textbuf.h"
 
 namespace {
@@ -79,6 +80,7 @@ textbuf_record *textbuf_create(window_record *win) {
 void textbuf_destroy(window_record *win) {
     textbuf_record *tb = win->data.textbuf;
     if (!tb) return;
+    editor_forget_buffer(tb);
     if (win->line_request && tb->input_buffer)
         registry_array_released(tb->input_buffer, glui32(tb->input_maximum), kRetainedBufferType,
                                 tb->input_rock);
@@ -162,6 +164,7 @@ void textbuf_put_char(window_record *win, unsigned char ch) {
 
 void textbuf_clear(window_record *win) {
     textbuf_record *tb = win->data.textbuf;
+    editor_forget_buffer(tb);
     tb->runs[0] = textbuf_style_run{int16_t(win->style), 0, win->direct_fg, win->direct_bg};
     tb->run_count = 1;
     int32_t pending = tb->changed_start < 0 ? 0 : tb->changed_delta;

@@ -3,9 +3,11 @@
 // operation, no central loop.  All operations live in runLoop and share its
 // registers.
 //
-// An operation word is either an index into the table of operation labels
-// (VELL_OPWORD_INDEX=1) or the label's offset from the first operation's
-// label (VELL_OPWORD_INDEX=0); bench/vm measures both.
+// An operation word is the offset of the operation's label from the first
+// operation's label (VELL_OPWORD_INDEX=0, the default), or an index into the
+// table of labels (VELL_OPWORD_INDEX=1).  bench/vm measures both: the index
+// form executes one host instruction less per operation, but its extra table
+// load makes it slower on the load-heavy loop, so the offset form is kept.
 #include "vm/interpreter.h"
 
 #include <cstddef>
@@ -90,7 +92,23 @@ void reverseWords(uint32_t *first, uint32_t *last) {
     }
 }
 
-// Registers kept outside the loop between runs of runLoop.
+// Loop registers that are read rarely or compared straight from memory;
+// keeping them out of machine registers leaves those to the hot ones.
+uint32_t sLocalCount = 0;        // locals of the current frame
+uint32_t *sStackEnd = nullptr;
+uint32_t *sArgs = nullptr;
+uint32_t sArgCapacity = 0;
+
+// Makes room for `count` arguments; the count never exceeds the values on
+// the stack, so the array never outgrows the stack.
+void reserveArguments(uint32_t count) {
+    if (count <= sArgCapacity) return;
+    uint32_t *grown = static_cast<uint32_t *>(std::realloc(sArgs, size_t(count) * 4));
+    if (!grown) reportFatalError("Stack overflow");
+    sArgs = gArguments = grown;
+    sArgCapacity = count;
+}
+
 struct FunctionHeader {
     uint32_t type;
     uint64_t locals;
@@ -140,10 +158,13 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
     const uint32_t stackWords = stackBytes / 4;
     uint32_t *const base = static_cast<uint32_t *>(std::malloc(stackBytes ? stackBytes : 4));
     if (!base) reportFatalError("Couldn't allocate stack");
-    uint32_t *const stackEnd = base + stackWords;
-    uint32_t *const args = static_cast<uint32_t *>(
-        std::calloc(stackWords > kMinArguments ? stackWords : kMinArguments, 4));
-    if (!args) reportFatalError("Couldn't allocate stack");
+    sStackEnd = base + stackWords;
+    sArgs = static_cast<uint32_t *>(std::calloc(kMinArguments, 4));
+    if (!sArgs) reportFatalError("Couldn't allocate stack");
+    sArgCapacity = kMinArguments;
+    uint32_t *const &stackEnd = sStackEnd;
+    uint32_t *const &args = sArgs;
+    uint32_t &nlocals = sLocalCount;
     gStackBase = base;
     gStackEnd = stackEnd;
     gArguments = args;
@@ -151,7 +172,7 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
     const uint32_t *pc = nullptr;
     uint32_t L1 = startFunction, L2 = 0, L3 = 0, L4 = 0, L5 = 0, L6 = 0, L7 = 0;
     uint32_t *sp = base, *fp = base, *locals = base, *values = base;
-    uint32_t nlocals = 0;
+    nlocals = 0;
     uint32_t ticks = 0, visitBase = 0;
 
 #if VELL_OPWORD_INDEX
@@ -159,9 +180,9 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
 #else
 #define DISPATCH_WORD(w) goto *static_cast<const void *>(opBase + int32_t(w))
 #endif
-#define NEXT do { ++ticks; DISPATCH_WORD(*pc++); } while (0)
+#define NEXT do { const uint32_t w_ = *pc; ++pc; ++ticks; DISPATCH_WORD(w_); } while (0)
 
-#define PUSH(v) do { if (__builtin_expect(sp >= stackEnd, 0)) stackOverflow(); *sp++ = (v); } while (0)
+#define PUSH(v) do { if (__builtin_expect(sp >= stackEnd, 0)) stackOverflow(); *sp = (v); ++sp; } while (0)
 #define POP(r) do { if (__builtin_expect(sp <= values, 0)) stackUnderflow(); (r) = *--sp; } while (0)
 #define LOCAL_INDEX(i) do { if (__builtin_expect((i) >= nlocals, 0)) badLocal(); } while (0)
 #define PUBLISH() do { gStackPointer = sp; gFramePointer = fp; gLocalsBase = locals; \
@@ -185,6 +206,7 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
 // word L2 - 1, down to word 0.
 #define ARGS_STACK() do { \
         if (__builtin_expect(L2 > uint32_t(sp - values), 0)) stackUnderflow(); \
+        if (__builtin_expect(L2 > sArgCapacity, 0)) reserveArguments(L2); \
         for (uint32_t k_ = L2; k_ > 0; --k_) args[k_ - 1] = *--sp; } while (0)
 
     goto do_enter_function_L1;
@@ -601,6 +623,7 @@ do_restart:
     goto do_enter_function_L1;
 do_glk: {
     if (L2 > uint32_t(sp - values)) stackUnderflow();
+    reserveArguments(L2);
     for (uint32_t k = 0; k < L2; ++k) args[k] = *--sp;
     PUBLISH();
     L1 = callGlkFunction(L1, L2, args);
@@ -619,9 +642,10 @@ finish:
     blockRunCounter(gBlockHeader) = ticks;
     gOperationCount += ticks - visitBase;
     PUBLISH();
-    std::free(args);
+    std::free(sArgs);
     std::free(base);
-    gArguments = nullptr;
+    sArgs = gArguments = nullptr;
+    sArgCapacity = 0;
     gStackBase = gStackEnd = gStackPointer = nullptr;
     gFramePointer = gLocalsBase = gValuesBase = nullptr;
     closeCodeCache();

@@ -7,6 +7,7 @@
 #include "tests/support/fatal_death.h"
 #include "tests/vm/vmcore_harness.h"
 #include "vm/memory.h"
+#include "vm/stack.h"
 
 namespace {
 
@@ -444,6 +445,30 @@ TEST(Calls, ArgumentsInLocalsAndOnTheStack) {
               (std::vector<uint32_t>{1020, 1000, 20708, 102 + 304, 509}));
 }
 
+// More arguments than the usual 64 still arrive whole.
+TEST(Calls, ManyArguments) {
+    ImageBuilder b = story(
+        [](ImageBuilder &b) {
+            for (int k = 100; k >= 1; --k) b.op(Op::copy, {Opnd::c(k), Opnd::stack()});
+            b.op(Op::call, {Opnd::cAddr("count"), Opnd::c(100), Opnd::ramAt("out")});
+            for (int k = 100; k >= 1; --k) b.op(Op::copy, {Opnd::c(k), Opnd::stack()});
+            b.op(Op::call, {Opnd::cAddr("pair"), Opnd::c(100), Opnd::ramAt("out2")});
+        },
+        4,
+        [](ImageBuilder &b) {
+            b.func("count", Locals::stackArgs(0));  // count * 1000 + first argument
+            b.op(Op::mul, {Opnd::stack(), Opnd::c(1000), Opnd::stack()});
+            b.op(Op::add, {Opnd::stack(), Opnd::stack(), Opnd::stack()});
+            b.op(Op::return_, {Opnd::stack()});
+            b.func("pair", Locals::args(2));
+            b.op(Op::mul, {Opnd::local(0), Opnd::c(1000), Opnd::stack()});
+            b.op(Op::add, {Opnd::stack(), Opnd::local(4), Opnd::stack()});
+            b.op(Op::return_, {Opnd::stack()});
+        });
+    b.stackSize = 0x4000;
+    EXPECT_EQ(runAndRead(b, {"out", "out2"}), (std::vector<uint32_t>{100001, 1002}));
+}
+
 TEST(Calls, RecursionAndItsOverflow) {
     auto build = [](uint32_t depth) {
         return story(
@@ -667,6 +692,24 @@ TEST(OtherOperations, OutputSystemAndStringTableRegisters) {
     });
     EXPECT_EQ(runAndRead(b, {"out", "out2", "out3", "out4"}),
               (std::vector<uint32_t>{1, 0x1234, 0, 0x4000}));
+}
+
+// ---- The stack as other parts of the VM use it -------------------------------------
+
+TEST(VmStack, PushAndPopKeepTheInterpretersLimits) {
+    uint32_t words[4] = {};
+    gStackBase = words;
+    gStackEnd = words + 4;
+    gValuesBase = words + 1;  // one frame word below the value stack
+    gStackPointer = words + 1;
+    vmStackPush(7);
+    vmStackPush(8);
+    EXPECT_EQ(vmStackPop(), 8u);
+    EXPECT_EQ(vmStackPop(), 7u);
+    EXPECT_FATAL(vmStackPop(), "Stack underflow");
+    gStackPointer = words + 4;
+    EXPECT_FATAL(vmStackPush(1), "Stack overflow");
+    gStackBase = gStackEnd = gValuesBase = gStackPointer = nullptr;
 }
 
 }  // namespace

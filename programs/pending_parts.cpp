@@ -3,8 +3,6 @@
 #include "glk/core/event_seams.h"
 #include "glk/core/glk.h"
 #include "glk/core/program_entry.h"
-#include "glk/core/screen_driver.h"
-#include "glk/core/settings.h"
 #include "glk/dispatch/dispatch.h"
 
 // File references: the prompts' default name is not kept, and no file
@@ -26,12 +24,6 @@ dispatch_rock *fileref_dispatch_rock(frefid_t) {
     static dispatch_rock unused{};
     return &unused;
 }
-
-// Hyperlinks: no text is linked and no link is ever chosen.
-void glk_set_hyperlink(glui32) {}
-void glk_set_hyperlink_stream(strid_t, glui32) {}
-void glk_request_hyperlink_event(winid_t) {}
-void glk_cancel_hyperlink_event(winid_t) {}
 
 // File selector: always cancelled.
 int32_t file_select(const char *, char *, const char *, int32_t) { return 0; }

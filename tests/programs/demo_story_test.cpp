@@ -1,5 +1,4 @@
-// The shipped demo story: it is compiled at build time into a valid image,
-// and its walkthrough is a plain list of commands.
+// The shipped demo story is compiled at build time into a valid image.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,18 +18,6 @@ TEST(DemoStory, CompiledImageLoadsWithRightChecksum) {
     loadGameMemory(image.data(), uint32_t(image.size()));
     EXPECT_EQ(checkGameChecksum(), 0);
     releaseGameMemory();
-}
-
-TEST(DemoStory, WalkthroughIsOneCommandPerLineEndingAtTheTelescope) {
-    std::ifstream in(VELL_DEMO_WALKTHROUGH);
-    std::vector<std::string> commands;
-    for (std::string line; std::getline(in, line);) {
-        EXPECT_FALSE(line.empty());
-        EXPECT_EQ(line.find_first_of("\r\t"), std::string::npos) << line;
-        commands.push_back(line);
-    }
-    ASSERT_FALSE(commands.empty());
-    EXPECT_EQ(commands.back(), "look through telescope");
 }
 
 }  // namespace

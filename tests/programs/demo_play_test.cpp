@@ -43,12 +43,16 @@ void play(const std::vector<std::string> &input) {
 
 TEST(DemoPlay, WalkthroughWinsWithFullMarks) {
     std::vector<std::string> input = walkthrough();
-    input.push_back("quit");
+    input.insert(input.end(), {"undo", "quit", "yes"});
     play(input);
     const std::string &shown = gSession.shown;
     EXPECT_NE(shown.find("THE COMET AT CALLOW HILL"), std::string::npos) << shown;
     EXPECT_NE(shown.find("*** You have won ***"), std::string::npos) << shown;
     EXPECT_NE(shown.find("30 out of a possible 30"), std::string::npos) << shown;
+    // The closing question offers UNDO, and it takes back the winning move.
+    const size_t won = shown.find("*** You have won ***");
+    EXPECT_NE(shown.find("UNDO your last move", won), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Dome\n[Previous turn undone.]", won), std::string::npos) << shown;
     for (glui32 style : {style_Emphasized, style_Preformatted, style_Alert})
         EXPECT_TRUE(gSession.bufferStyles.count(style)) << style;
     EXPECT_EQ(gSession.next, input.size()) << shown;

@@ -175,7 +175,7 @@ void scriptedStart(const std::vector<std::string> &input) {
     gSession.input = input;
 }
 
-// Text output also used by the VM's string printing.
+// Where the records keep their dispatch rocks.
 dispatch_rock *window_dispatch_rock(winid_t win) { return &win->disprock; }
 dispatch_rock *stream_dispatch_rock(strid_t str) { return &str->disprock; }
 dispatch_rock *fileref_dispatch_rock(frefid_t fref) { return &fref->disprock; }

@@ -12,8 +12,8 @@
 void library_error(const char *message);
 int32_t prompt_key(const char *prompt, int reverse);
 
-// Window records (stand-in in seam_window.cpp): the window output, the
-// echo-stream clean-up, and the three window fields the stream layer uses.
+// Window records (glk/windows): the window output, the echo-stream
+// clean-up, and the three window fields the stream layer uses.
 void window_put_char(window_record *win, unsigned char ch);
 void windows_drop_echo(stream_record *str);
 int window_line_request_pending(const window_record *win);

@@ -47,7 +47,7 @@ uint32_t color_index_to_rgb(uint32_t index);
 // The Glk style-hint functions, glk_style_distinguish and glk_style_measure
 // are declared in glk.h.
 
-// Supplied by the window system (stand-in in styles_seam.cpp): the 12 style
+// Supplied by the window system (glk/windows): the 12 style
 // attributes a text buffer or text grid copied when it was created, or null
 // for any other window.
 const text_attribute *window_style_attributes(winid_t win);

@@ -3,4 +3,5 @@ vell_test(glk_core_message_test
     ${CMAKE_CURRENT_LIST_DIR}/events_fakes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/message_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/other_objects_fake.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/no_windows.cpp
   LIBS vell_glk_core vell_glk_dispatch vell_test_support)

@@ -12,4 +12,5 @@ vell_test(glk_core_stream_loader_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/stream_loader_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/other_objects_fake.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/no_windows.cpp
   LIBS vell_vm vell_blorb vell_glk_core vell_glk_dispatch vell_test_support)

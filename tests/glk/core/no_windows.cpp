@@ -1,5 +1,5 @@
-// Placeholders for the window records that window streams write to: no
-// window takes output, waits for a line or has an echo stream yet.
+// For core tests that open no window: the window side of window streams,
+// which the window system supplies in the full library.
 #include "glk/core/seams.h"
 
 void window_put_char(window_record *, unsigned char) {}

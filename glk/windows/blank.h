@@ -1,0 +1,13 @@
+// Blank windows: they fill their box with a fixed pattern.
+#pragma once
+
+#include "glk/windows/windows.h"
+
+struct blank_record {
+    window_record *window;
+};
+
+blank_record *blank_create(window_record *win);
+void blank_destroy(blank_record *blank);
+void blank_rearrange(window_record *win, window_box box);
+void blank_redraw(window_record *win);

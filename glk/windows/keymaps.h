@@ -1,0 +1,116 @@
+// Key maps, the command table and user bindings: how a key read by the
+// event wait finds its handler.
+#pragma once
+
+#include <cstdint>
+
+#include "glk/core/screen_driver.h"
+#include "glk/windows/windows.h"
+
+using key_handler = void (*)(window_record *win, int32_t argument);
+
+// A handler and the argument it is called with; no handler = none found.
+struct key_action {
+    key_handler handler;
+    int32_t argument;
+};
+
+constexpr library_key_code kAnyKey = -1;
+constexpr int32_t kPassKey = -1;  // argument: the key itself as a Glk keycode
+
+struct key_map_entry {
+    library_key_code key;
+    const char *command;
+    key_handler handler;
+    int32_t argument;
+};
+
+enum key_map_index : int32_t {
+    key_map_global_index,
+    key_map_grid_index,
+    key_map_grid_char_index,
+    key_map_grid_line_index,
+    key_map_buffer_index,
+    key_map_buffer_more_index,
+    key_map_buffer_char_index,
+    key_map_buffer_line_index,
+    key_map_count,
+};
+// Each map ends with an entry of key 0.
+extern const key_map_entry *const key_maps[key_map_count];
+
+enum : int32_t {
+    command_grid_line = 1,
+    command_grid = 2,
+    command_buffer_line = 4,
+    command_buffer = 8,
+    command_global = 16,
+};
+
+struct command_entry {
+    const char *name;
+    int32_t flags;
+    key_handler buffer_handler;
+    int32_t buffer_argument;
+    key_handler grid_handler;
+    int32_t grid_argument;
+    key_handler global_handler;
+    int32_t global_argument;
+};
+// Ends with an entry without a name.
+extern const command_entry command_table[];
+
+struct key_binding {
+    library_key_code key;
+    command_entry command;
+};
+
+extern int32_t reveal_codes_mode;
+
+// The key's name for messages, in a buffer that the next call overwrites.
+const char *key_name(library_key_code key);
+// The key as a Glk keycode: characters as they are, special keys as
+// keycode_*.
+glui32 key_to_keycode(library_key_code key);
+
+// The first entry of the map with this key (skipping entries of keys the
+// running program cannot have), or none; `show` names it in reveal-codes
+// mode.
+const key_map_entry *key_map_find(const key_map_entry *map, library_key_code key, bool show);
+// The map lookup of a line-input map: printable keys insert.
+const key_map_entry *key_map_line_find(const key_map_entry *map, library_key_code key);
+// The entry of that command name (exact bytes), or none.
+const key_map_entry *key_map_find_name(const key_map_entry *map, const char *name, int32_t length);
+
+key_action binding_find(window_record *win, library_key_code key);
+int32_t binding_add(const char *command, library_key_code key);
+int32_t binding_count();
+// Drops every binding (the settings are read once; tests start afresh).
+void bindings_clear();
+
+key_action window_key_lookup(window_record *win, library_key_code key);
+void key_dispatch(library_key_code key);
+
+// Key commands.
+void shell(window_record *win, int32_t argument);
+void setup(window_record *win, int32_t argument);
+void screencap(window_record *win, int32_t argument);
+void reveal_codes(window_record *win, int32_t argument);
+void exec_command(window_record *win, int32_t argument);
+library_key_code prompt_keycode();
+void textbuf_arbitrary_key(window_record *win, int32_t argument);
+void textgrid_arbitrary_key(window_record *win, int32_t argument);
+void char_arbitrary_key(window_record *win, int32_t argument);
+
+// Text grid input (the grid's editor) and hyperlinks: handlers the maps and
+// the command table name.
+void textgrid_accept_key(window_record *win, int32_t key);
+void textgrid_insert_key(window_record *win, int32_t key);
+void textgrid_accept_line(window_record *win, int32_t argument);
+void textgrid_move(window_record *win, int32_t code);
+void textgrid_delete(window_record *win, int32_t code);
+key_action link_chooser(window_record *win);
+void get_link(window_record *win, int32_t argument);
+
+// The full-screen configuration menu.
+void config_menu();

@@ -1,0 +1,99 @@
+#include "tests/glk/windows/input_fakes.h"
+
+#include <cstring>
+
+#include "glk/core/message.h"
+#include "glk/core/prompt.h"
+#include "glk/core/stream_record.h"
+
+std::vector<std::string> gNotices;
+std::vector<std::string> gPrompts;
+std::deque<std::string> gPromptAnswers;
+
+void message_notice(const char *text) { gNotices.push_back(text); }
+
+int32_t prompt_line(const char *prompt, char *buffer, int32_t capacity, int32_t *length) {
+    gPrompts.push_back(prompt);
+    std::string answer;
+    if (!gPromptAnswers.empty()) {
+        answer = gPromptAnswers.front();
+        gPromptAnswers.pop_front();
+    }
+    if (int32_t(answer.size()) > capacity) answer.resize(size_t(capacity));
+    std::memcpy(buffer, answer.data(), answer.size());
+    *length = int32_t(answer.size());
+    return 1;
+}
+
+// The link chooser's key prompt: recorded, and answered with Escape.
+library_key_code prompt_key(const char *prompt, int) {
+    gPrompts.push_back(prompt);
+    return 27;
+}
+
+void input_fakes_reset() {
+    mark_clear();
+    cut_buffer.length = 0;
+    for (macro_slot &slot : macro_slots) slot.length = 0;
+    overwrite_mode = 0;
+    reveal_codes_mode = 0;
+    bindings_clear();
+    gNotices.clear();
+    gPrompts.clear();
+    gPromptAnswers.clear();
+}
+
+std::vector<library_key_code> keys_of(const std::string &text) {
+    std::vector<library_key_code> keys;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '{') {
+            size_t end = text.find('}', i);
+            keys.push_back(std::stoi(text.substr(i + 1, end - i - 1)));
+            i = end;
+        } else {
+            keys.push_back(static_cast<unsigned char>(text[i]));
+        }
+    }
+    return keys;
+}
+
+void InputTest::SetUp() {
+    WindowsTest::SetUp();
+    input_fakes_reset();
+}
+
+void InputTest::open(int32_t width, int32_t rows) {
+    windows_test_reset(width, rows + 1);
+    win = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);
+    tb = win->data.textbuf;
+    focus_window = win;
+    fake_screen().calls.clear();
+}
+
+void InputTest::print(const std::string &text) {
+    glk_put_buffer_stream(win->stream, const_cast<char *>(text.data()), glui32(text.size()));
+}
+
+void InputTest::press(const std::string &keys) {
+    for (library_key_code key : keys_of(keys)) key_dispatch(key);
+}
+
+std::string InputTest::typed() const {
+    return std::string(reinterpret_cast<const char *>(tb->text) + tb->input_start,
+                       size_t(tb->length - tb->input_start));
+}
+
+int32_t InputTest::cursor() const { return tb->input_cursor - tb->input_start; }
+
+std::string InputTest::scrollback() const {
+    return std::string(reinterpret_cast<const char *>(tb->text), size_t(tb->length));
+}
+
+echo_capture::echo_capture(winid_t win) {
+    stream = glk_stream_open_memory(bytes, sizeof bytes, filemode_Write, 0);
+    glk_window_set_echo_stream(win, stream);
+}
+
+std::string echo_capture::text() const {
+    return std::string(bytes, size_t(stream->writecount));
+}

@@ -1,0 +1,134 @@
+#include "tests/glk/windows/windows_fakes.h"
+
+#include <cstdlib>
+
+#include "glk/core/chars.h"
+#include "glk/core/settings.h"
+#include "glk/core/stream_record.h"
+#include "glk/windows/kinds.h"
+#include "glk/windows/services.h"
+#include "glk/windows/textbuf.h"
+
+std::vector<std::string> gErrors;
+std::vector<std::string> gMessages;
+int gMessageDraws = 0;
+event_t gEvent;
+int gEventStores = 0;
+std::vector<registry_call> gRegistryCalls;
+bool gGraphicsAvailable = true;
+std::vector<std::string> gQueuedImages;
+std::string gCaption;
+
+// Latin-1 A0-FF on the display: the currency sign as the sun glyph, O
+// umlaut as 0x99; nothing else.
+const unsigned char latin1_display_map[96] = {
+    0, 0, 0, 0, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0,    0, 0x99, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+};
+
+void library_error(const char *message) { gErrors.push_back(message); }
+
+message_line_record message_line = {nullptr, 0, 0, 0, 0};
+
+void message_set(const char *text) {
+    message_line.pager = 0;
+    message_line.notice = 0;
+    gMessages.push_back(text ? text : "");
+}
+void message_draw() {
+    gMessageDraws++;
+    fake_screen().calls.push_back("message_draw");
+}
+
+void event_store(glui32 type, winid_t win, glui32 val1, glui32 val2) {
+    gEvent = event_t{type, win, val1, val2};
+    gEventStores++;
+}
+
+void registry_object_created(void *object, glui32 objclass, dispatch_rock *rock) {
+    gRegistryCalls.push_back({true, object, objclass});
+    rock->num = glui32(gRegistryCalls.size());
+}
+void registry_object_destroyed(void *object, glui32 objclass, dispatch_rock) {
+    gRegistryCalls.push_back({false, object, objclass});
+}
+void registry_array_retained(void *, glui32, const char *, dispatch_rock *rock) { rock->ptr = nullptr; }
+void registry_array_released(void *, glui32, const char *, dispatch_rock) {}
+
+// Graphics windows: a record that knows nothing but its existence.
+struct graphics_record {
+    window_record *window;
+    glui32 background;
+};
+
+graphics_record *graphics_create(window_record *win) {
+    if (!gGraphicsAvailable) return nullptr;
+    graphics_record *g = static_cast<graphics_record *>(std::calloc(1, sizeof(graphics_record)));
+    g->window = win;
+    return g;
+}
+void graphics_destroy(graphics_record *g) { std::free(g); }
+void graphics_rearrange(window_record *win, window_box box) { win->box = box; }
+void graphics_redraw(window_record *) {}
+void graphics_update(window_record *) {}
+void graphics_clear(window_record *) {}
+void graphics_erase_rect(window_record *, glsi32, glsi32, glui32, glui32) {}
+void graphics_fill_rect(window_record *, glui32, glsi32, glsi32, glui32, glui32) {}
+void graphics_set_background(window_record *win, glui32 color) {
+    win->data.graphics->background = color;
+}
+void graphics_get_size(window_record *win, glui32 *width, glui32 *height) {
+    const window_box &b = win->box;
+    *width = b.right > b.left ? glui32(b.right - b.left) * kCellWidth : 0;
+    *height = b.bottom > b.top ? glui32(b.bottom - b.top) * kCellHeight : 0;
+}
+glui32 graphics_size_to_cells(glui32 size, glui32 method) {
+    if ((method & winmethod_DivisionMask) != winmethod_Fixed) return size;
+    glui32 cell = (method & winmethod_DirMask) <= winmethod_Right ? kCellWidth : kCellHeight;
+    return (size + cell - 1) / cell;
+}
+
+// Weak: a test that links the real hyperlinks gets their captions instead.
+__attribute__((weak)) void link_caption_add_char(stream_record *, unsigned char ch) { gCaption += char(ch); }
+
+void textbuf_queue_image(int32_t, int32_t, int32_t, int32_t, int32_t row, int32_t column,
+                         textbuf_image *image) {
+    gQueuedImages.push_back(std::to_string(row) + "," + std::to_string(column) + "," +
+                            std::to_string(image->picture));
+}
+void textbuf_draw_queued_images() {}
+
+void windows_test_reset(int32_t columns, int32_t rows) {
+    if (root_window) glk_window_close(root_window, nullptr);
+    while (stream_list) stream_delete_record(stream_list);
+    library_settings = library_settings_record{};
+    char_tables_build(0, latin1_display_map);
+    gGraphicsAvailable = true;
+    fake_screen_reset(columns, rows);
+    windows_init();
+    fake_screen().calls.clear();
+    // "Please wait" does not fit on the narrow screens of some tests.
+    if (columns < 20) fake_screen().violations.clear();
+    gErrors.clear();
+    gMessages.clear();
+    message_line.pager = 0;
+    gMessageDraws = 0;
+    gEvent = event_t{};
+    gEventStores = 0;
+    gRegistryCalls.clear();
+    gQueuedImages.clear();
+    gCaption.clear();
+}
+
+void WindowsTest::TearDown() {
+    EXPECT_TRUE(fake_screen().violations.empty())
+        << "first violation: " << fake_screen().violations.front();
+}
+
+std::string screen_text(int32_t row) {
+    std::string text = fake_screen_row_text(row);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}

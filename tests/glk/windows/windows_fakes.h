@@ -1,0 +1,52 @@
+// Recording stand-ins for what the window tests link in place of the rest
+// of the library: the message line, the event wait, the object registry, a
+// graphics window kind and the picture hooks; and a fixture that starts the
+// window system on the fake screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "glk/core/glk.h"
+#include "glk/core/settings.h"
+#include "glk/windows/services.h"
+#include "glk/windows/windows.h"
+#include "tests/support/fake_screen.h"
+
+extern std::vector<std::string> gErrors;    // library_error texts
+extern std::vector<std::string> gMessages;  // message_set texts ("" for none)
+extern int gMessageDraws;
+extern event_t gEvent;                      // the last event stored
+extern int gEventStores;
+
+struct registry_call {
+    bool created;
+    void *object;
+    glui32 objclass;
+};
+extern std::vector<registry_call> gRegistryCalls;
+
+// The graphics kind: whether it can be created, and the cell size in pixels.
+extern bool gGraphicsAvailable;
+constexpr int32_t kCellWidth = 8, kCellHeight = 16;
+
+// Every byte offered to a window stream's hyperlink caption.
+extern std::string gCaption;
+
+// Picture draws queued by text buffer redraws: "row,column,picture".
+extern std::vector<std::string> gQueuedImages;
+
+// Closes every window, blanks the screen and the recordings, and starts the
+// window system on an 80 x 25 fake screen (content box 80 x 24).
+void windows_test_reset(int32_t columns = 80, int32_t rows = 25);
+
+class WindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override { windows_test_reset(); }
+    void TearDown() override;
+};
+
+// The screen rows [from, to) of the fake screen, trailing blanks cut.
+std::string screen_text(int32_t row);

@@ -25,6 +25,12 @@ int32_t prompt_line(const char *prompt, char *buffer, int32_t capacity, int32_t 
     return 1;
 }
 
+// The link chooser's key prompt: recorded, and answered with Escape.
+library_key_code prompt_key(const char *prompt, int) {
+    gPrompts.push_back(prompt);
+    return 27;
+}
+
 void input_fakes_reset() {
     mark_clear();
     cut_buffer.length = 0;

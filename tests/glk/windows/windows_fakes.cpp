@@ -90,7 +90,8 @@ glui32 graphics_size_to_cells(glui32 size, glui32 method) {
     return (size + cell - 1) / cell;
 }
 
-void link_caption_add_char(stream_record *, unsigned char ch) { gCaption += char(ch); }
+// Weak: a test that links the real hyperlinks gets their captions instead.
+__attribute__((weak)) void link_caption_add_char(stream_record *, unsigned char ch) { gCaption += char(ch); }
 
 void textbuf_queue_image(int32_t, int32_t, int32_t, int32_t, int32_t row, int32_t column,
                          textbuf_image *image) {

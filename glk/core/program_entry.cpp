@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "glk/core/chars.h"
+#include "glk/core/config.h"
 #include "glk/core/display.h"
+#include "glk/core/event.h"
 #include "glk/core/glk.h"
 #include "glk/core/options.h"
 #include "glk/core/settings.h"
 #include "glk/core/stream_record.h"
 #include "glk/core/styles.h"
 #include "glk/core/version.h"
+#include "glk/windows/windows.h"
 
 game_args startup_game_args = {0, nullptr};
 

@@ -12,8 +12,5 @@ int program_main(int argc, char **argv);
 // The story arguments collected from the command line; valid for the run.
 extern game_args startup_game_args;
 
-// Start-up services of other parts of the library.
-void config_read_file();
+// The file prompts' default name (kept with the file references).
 void default_name_set(const char *name);
-void windows_init();
-void timer_reset();

@@ -254,8 +254,7 @@ do_enter_function_L1: {
     locals = sp;
     nlocals = n;
     if (h.type == 0xC0) {
-        std::memset(sp, 0, size_t(n) * 4);
-        sp += n;
+        for (uint32_t k = 0; k < n; ++k) *sp++ = 0;
         values = sp;
         if (uint64_t(L2) + 1 > uint64_t(stackEnd - sp)) stackOverflow();
         for (uint32_t k = 0; k < L2; ++k) *sp++ = args[k];
@@ -263,7 +262,7 @@ do_enter_function_L1: {
     } else if (h.type == 0xC1) {
         const uint32_t given = L2 < n ? L2 : n;
         for (uint32_t k = 0; k < given; ++k) locals[k] = args[L2 - 1 - k];
-        std::memset(locals + given, 0, size_t(n - given) * 4);
+        for (uint32_t k = given; k < n; ++k) locals[k] = 0;
         sp += n;
         values = sp;
     } else {

@@ -220,9 +220,9 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
 // What a printing task asks for next: the following operation, the pop of
 // a call stub, or a function entry (its resume stub already pushed).
 #define OUTPUT_STEP(step) do { \
-        if ((step).action == OutputAction::next) NEXT; \
-        if ((step).action == OutputAction::call) { \
-            L1 = (step).function; L2 = (step).argCount; goto do_enter_function_L1; } \
+        if ((step) == OutputAction::next) NEXT; \
+        if ((step) == OutputAction::call) { \
+            L1 = gOutputFunction; L2 = gOutputArgCount; goto do_enter_function_L1; } \
         goto pop_stub; } while (0)
 
     goto do_enter_function_L1;

@@ -9,6 +9,9 @@
 #include "vm/output_tasks.h"
 #include "vm/stack.h"
 
+uint32_t gOutputFunction = 0;
+uint32_t gOutputArgCount = 0;
+
 namespace {
 
 enum : uint32_t { kModeNull = 0, kModeFilter = 1, kModeGlk = 2 };
@@ -24,7 +27,7 @@ OutputStep resumeTask(uint32_t type, uint32_t destination, uint32_t pc);
 // other frame or type is left to the interpreter's pop; so is a type 11
 // stub unless it is `ownStub`, which then ends the operation at once.
 OutputStep settle(OutputStep step, const uint32_t *ownStub) {
-    while (step.action == OutputAction::popStub) {
+    while (step == OutputAction::popStub) {
         if (gStackPointer - gValuesBase < 4) return step;
         uint32_t *stub = gStackPointer - 4;
         if (stub[3] != currentFrameOffset()) return step;
@@ -32,7 +35,7 @@ OutputStep settle(OutputStep step, const uint32_t *ownStub) {
         if (type == kStubCode) {
             if (stub != ownStub) return step;
             gStackPointer = stub;
-            return {OutputAction::next, 0, 0};
+            return OutputAction::next;
         }
         if (type != kStubCompressed && type != kStubNumber && type != kStubCString) return step;
         gStackPointer = stub;
@@ -84,7 +87,7 @@ void pushOutputStub(uint32_t type, uint32_t destination, uint32_t pc) {
 OutputStep callFilter(uint32_t character, uint32_t type, uint32_t destination, uint32_t pc) {
     pushOutputStub(type, destination, pc);
     gArguments[0] = character;
-    return {OutputAction::call, gIosysRock, 1};
+    return callFunction(gIosysRock, 1);
 }
 
 void putGlkCharacter(uint32_t character) { glk_put_char(static_cast<unsigned char>(character)); }
@@ -113,10 +116,10 @@ OutputStep printCString(uint32_t address) {
 }
 
 OutputStep streamCharacter(uint32_t character, uint32_t resumePc) {
-    if (gIosysMode == kModeNull) return {OutputAction::next, 0, 0};
+    if (gIosysMode == kModeNull) return OutputAction::next;
     if (gIosysMode == kModeGlk) {
         putGlkCharacter(character);
-        return {OutputAction::next, 0, 0};
+        return OutputAction::next;
     }
     return callFilter(character, kStubDiscard, 0, resumePc);
 }

@@ -11,17 +11,16 @@
 
 #include <cstdint>
 
-enum class OutputAction : uint8_t {
+enum class OutputAction : uint32_t {
     next,     // carry on with the operation after the printing one
     popStub,  // the task is done: pop a call stub
-    call,     // enter `function` with `argCount` arguments
+    call,     // enter gOutputFunction with gOutputArgCount arguments
 };
+using OutputStep = OutputAction;
 
-struct OutputStep {
-    OutputAction action;
-    uint32_t function;
-    uint32_t argCount;
-};
+// The function a task asks to call, and its argument count.
+extern uint32_t gOutputFunction;
+extern uint32_t gOutputArgCount;
 
 // The operations; `resumePc` is the VM address of the next instruction.
 OutputStep streamCharacter(uint32_t character, uint32_t resumePc);

@@ -6,7 +6,14 @@
 
 #include "vm/output.h"
 
-inline constexpr OutputStep kTaskDone{OutputAction::popStub, 0, 0};
+inline constexpr OutputStep kTaskDone = OutputAction::popStub;
+
+// Asks the interpreter to enter `function` with `count` arguments.
+inline OutputStep callFunction(uint32_t function, uint32_t count) {
+    gOutputFunction = function;
+    gOutputArgCount = count;
+    return OutputAction::call;
+}
 
 // Fatal "Stack overflow" unless `words` words are free.
 void requireStackRoom(uint32_t words);

@@ -57,7 +57,7 @@ OutputStep enterReference(uint32_t node, uint32_t type, uint32_t &address, uint3
             uint32_t *args = reserveArguments(count);
             for (uint32_t k = 0; k < count; ++k) args[count - 1 - k] = memRead32(node + 9 + 4 * k);
         }
-        return {OutputAction::call, object, count};
+        return callFunction(object, count);
     }
     default:
         reportFatalError("Embedded object in string has unknown type");

@@ -33,8 +33,5 @@ uint32_t restoreGameState(uint32_t *stackBase, uint32_t streamId, uint32_t prote
 #include "vm/undo.h"
 
 // streamchar, streamnum, streamstr and the resumption of printing from a
-// call stub of type 10, 12 or 13 (seam_output.cpp).
-void streamCharacter(uint32_t character);
-void streamNumber(uint32_t number);
-void streamString(uint32_t address);
-void resumeStringOutput(uint32_t stubType, uint32_t destination, uint32_t pc);
+// call stub of type 10, 12 or 13.
+#include "vm/output.h"

@@ -524,7 +524,8 @@ TEST(Calls, LocalOutsideTheFrameIsFatal) {
                      }),
                      "Out-of-bounds local variable access");
     }
-    // The first word past the last local is outside too, also for 0xC0 frames.
+    // The first word past the last local is outside too; a call's local
+    // destination past it is a bad stub when the result comes back.
     EXPECT_FATAL(runOnly([](ImageBuilder &b) { b.op(Op::copy, {Opnd::local(16), Opnd::discard()}); }),
                  "Out-of-bounds local variable access");
     EXPECT_FATAL(runOnly([](ImageBuilder &b) {
@@ -537,7 +538,7 @@ TEST(Calls, LocalOutsideTheFrameIsFatal) {
                              b.func("g", Locals::args(0));
                              b.op(Op::return_, {Opnd::c(0)});
                          }),
-                 "Out-of-bounds local variable access");
+                 "Bad call stub");
 }
 
 // ---- Catch and throw -------------------------------------------------------------

@@ -1,0 +1,20 @@
+# The demo story played in a terminal (tmux, 80x25, TERM=tmux-256color) by the
+# vell-classic that scripts/play builds, and scripts/play itself on a fresh
+# clone.  Test names begin with vell_classic_e2e_.
+function(vell_e2e_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES}
+    ${CMAKE_CURRENT_LIST_DIR}/e2e_demo_session.cpp
+    ${PROJECT_SOURCE_DIR}/tests/drivers/curses/tmux_pane.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    VELL_CLASSIC_PATH="$<TARGET_FILE:vell-classic>"
+    VELL_DEMO_STORY="${VELL_SHIPPED_STORY_DIR}/vell-demo.ulx"
+    VELL_DEMO_WALKTHROUGH="${PROJECT_SOURCE_DIR}/stories/demo-walkthrough.txt")
+  add_dependencies(${name} vell-classic vell_shipped_stories)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX vell_classic_e2e_
+    PROPERTIES TIMEOUT 120)
+endfunction()
+
+vell_e2e_program(e2e_demo_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e_demo_test.cpp)

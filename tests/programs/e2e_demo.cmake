@@ -1,6 +1,7 @@
 # The demo story played in a terminal (tmux, 80x25, TERM=tmux-256color) by the
 # vell-classic that scripts/play builds, and scripts/play itself on a fresh
 # clone.  Test names begin with vell_classic_e2e_.
+include_guard(GLOBAL)
 function(vell_e2e_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES}
@@ -18,3 +19,10 @@ function(vell_e2e_program name)
 endfunction()
 
 vell_e2e_program(e2e_demo_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e_demo_test.cpp)
+
+# scripts/play on a fresh clone of the committed tree: it builds, the demo
+# starts in a terminal, a move is made and it quits.  (scripts/fresh-check
+# without --play also runs scripts/test there: by hand, it takes minutes.)
+add_test(NAME vell_classic_e2e_fresh_play
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/fresh-check --play)
+set_tests_properties(vell_classic_e2e_fresh_play PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)

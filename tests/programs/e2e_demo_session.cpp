@@ -55,17 +55,21 @@ bool story_session::start(const std::string &program, const std::string &story,
 
 bool story_session::play(const std::string &command) {
     pane.type_line(command);
+    if (!pane.wait_until([&](const std::vector<std::string> &rows) {
+            return has_pager_status(rows) || shows(rows, ">" + command);
+        }))
+        return false;
+    return wait_for_next_prompt();
+}
+
+bool story_session::wait_for_next_prompt() {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    bool echoed = false;
     while (std::chrono::steady_clock::now() < end) {
         std::vector<std::string> rows = pane.rows();
-        if (has_pager_status(rows)) {
-            echoed = true;
+        if (has_pager_status(rows))
             pane.keys("Space");
-        } else {
-            echoed = echoed || shows(rows, ">" + command);
-            if (echoed && last_text_row(rows) == ">") return true;
-        }
+        else if (last_text_row(rows) == ">")
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;

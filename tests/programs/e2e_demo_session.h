@@ -22,6 +22,9 @@ struct story_session {
     // Types a command and waits until the story asks for the next one
     // (pressing a key whenever the pager holds the text); false on time-out.
     bool play(const std::string &command);
+    // Waits until the story asks for a command again (after a command typed
+    // by hand, or a prompt answered); false on time-out.
+    bool wait_for_next_prompt();
     // Waits until `text` shows anywhere in the pane.
     bool wait_for(const std::string &text,
                   std::chrono::milliseconds limit = std::chrono::seconds(10)) const;

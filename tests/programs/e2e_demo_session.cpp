@@ -46,18 +46,22 @@ bool story_session::start(const std::string &program, const std::string &story,
         << "echo \"[status $?]\"\n"
         << "[ \"$(stty -g)\" = \"$S\" ] && echo TTY-SAME || echo TTY-CHANGED\n";
     run.close();
-    pane.type_line("sh run.sh");
+    // Cleared first, so that what an earlier run left on the shell's screen
+    // cannot answer for this one.
+    pane.type_line("clear; sh run.sh");
     return pane.wait_until([](const std::vector<std::string> &rows) {
         return !rows.empty() && rows[0].find("Moves:") != std::string::npos &&
                last_text_row(rows) == ">";
     });
 }
 
+// Done when the screen has changed since the command was typed (its echo,
+// then the reply) and the story asks again: an earlier turn still on the
+// screen cannot pass for this one.
 bool story_session::play(const std::string &command) {
+    std::vector<std::string> before = pane.rows();
     pane.type_line(command);
-    if (!pane.wait_until([&](const std::vector<std::string> &rows) {
-            return has_pager_status(rows) || shows(rows, ">" + command);
-        }))
+    if (!pane.wait_until([&](const std::vector<std::string> &rows) { return rows != before; }))
         return false;
     return wait_for_next_prompt();
 }

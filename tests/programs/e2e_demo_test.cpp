@@ -39,7 +39,8 @@ TEST_F(DemoInTerminal, SaveRestoreUndoTranscriptAndQuit) {
     game.pane.type_line("save");
     ASSERT_TRUE(game.wait_for("Enter saved game to store: vell-classic.sav")) << game.screen();
     game.answer_prompt("before.sav");
-    ASSERT_TRUE(game.wait_for("Ok.")) << game.screen();
+    ASSERT_TRUE(game.wait_for_next_prompt()) << game.screen();
+    EXPECT_NE(game.last_reply().find("Ok."), std::string::npos) << game.screen();
     std::string saved = game.file_text("before.sav");
     ASSERT_GE(saved.size(), 12u);
     EXPECT_EQ(saved.substr(0, 4), "FORM");
@@ -54,9 +55,7 @@ TEST_F(DemoInTerminal, SaveRestoreUndoTranscriptAndQuit) {
     game.pane.type_line("restore");
     ASSERT_TRUE(game.wait_for("Enter saved game to load: before.sav")) << game.screen();
     game.pane.keys("Enter");
-    ASSERT_TRUE(game.pane.wait_until([&](const std::vector<std::string> &rows) {
-        return rows[0].rfind(" Hill Path ", 0) == 0;
-    })) << game.screen();
+    ASSERT_TRUE(game.wait_for_next_prompt()) << game.screen();
     expect_status("Hill Path", 2);
     play("open door");
     EXPECT_NE(game.last_reply().find("The front door seems to be locked."), std::string::npos)
@@ -75,7 +74,7 @@ TEST_F(DemoInTerminal, SaveRestoreUndoTranscriptAndQuit) {
     game.pane.type_line("script");
     ASSERT_TRUE(game.wait_for("Enter transcript file to store: before.scr")) << game.screen();
     game.answer_prompt("session.txt");
-    ASSERT_TRUE(game.wait_for(">")) << game.screen();
+    ASSERT_TRUE(game.wait_for_next_prompt()) << game.screen();
     play("examine pot");
     play("script off");
     std::string transcript = game.file_text("session.txt");

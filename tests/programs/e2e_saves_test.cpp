@@ -85,7 +85,8 @@ TEST_F(SavesInTerminal, TranscriptHoldsTheCommandsAndReplies) {
     game.pane.type_line("transcript");
     ASSERT_TRUE(game.wait_for("Enter transcript file to store: vell-classic.scr")) << game.screen();
     game.answer_prompt("play.log");
-    ASSERT_TRUE(game.wait_for("Start of a transcript of")) << game.screen();
+    ASSERT_TRUE(game.wait_for_next_prompt()) << game.screen();
+    EXPECT_NE(game.last_reply().find("Start of a transcript of"), std::string::npos) << game.screen();
     play("read letter");
     play("look under pot");
     play("transcript off");

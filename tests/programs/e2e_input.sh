@@ -4,9 +4,10 @@
 # "GOT n <line>" (n counting the lines), so real keys can be checked against
 # what the editor delivered.
 #   e2e_input.sh PROGRAM STORY CASE
-# Cases: editor, history, key, pager, refresh, shell, exit, idle, idle_timer.
-# Every case ends by typing "quit", answering "Hit any key to exit." and
-# checking the exit status and the terminal modes.
+# Cases: editor, history, key, pager, refresh, shell, exit, sigterm, sighup,
+# idle, idle_timer.  Every case ends by typing "quit", answering "Hit any
+# key to exit." and checking the exit status and the terminal modes; the
+# signal cases end by the signal instead (status 0, terminal restored).
 # Exits 77 (skipped) when tmux or the terminal description is missing.
 set -u
 program=$(realpath "$1")
@@ -130,7 +131,17 @@ editor)
     check_line "world" "orld!" Home DC End !      # Home, Delete, End
     check_line "abcdef" "abc" BSpace Left Left C-k  # Backspace, Ctrl-K cuts to the end
     check_line "bc" "abcd" C-a a C-e d            # Ctrl-A and Ctrl-E
-    check_line "wrong" "right" C-u r i g h t ;;   # Ctrl-U drops the typed line
+    check_line "wrong" "right" C-u r i g h t      # Ctrl-U drops the typed line
+    check_line "abc" "aXy" IC Left Left X y IC    # Insert: overwrite mode and back
+    check_line "short" "short"
+    check_line "abcdefgh" "abcde"                 # the story's buffer holds 5
+    # A line over two rows: Home and End reach both ends.
+    xs=$(printf 'x%.0s' $(seq 1 100))
+    send_text "$xs"
+    send_keys Home A B End Z
+    type_line ""
+    wait_for "GOT $lines_typed"
+    [[ $(pane | tr -d '\n') == *"<AB${xs}Z>"* ]] || fail "the long line came back wrong" ;;
 history)
     check_line "one" "one"
     check_line "two" "two"
@@ -193,18 +204,28 @@ shell)
     [[ $screen == *"INPUT ECHO READY"* ]] || fail "screen not restored"
     check_line "back" "back" ;;
 exit) ;;
+sigterm|sighup)
+    check_line "first" "first"
+    kill -"${case_name#sig}" "$(cat "$work/pid")"
+    wait_for "TTY-"
+    [[ $screen == *TTY-SAME* ]] || fail "terminal modes not restored"
+    [[ $screen == *"[status 0]"* ]] || fail "status not 0"
+    echo "ok ($case_name)"
+    exit 0 ;;
 idle)
     check_idle_cpu ;;
 idle_timer)
     type_line "timer"
     wait_for "TIMER ON"
     check_idle_cpu
-    type_line "ticks"
+    send_text "tic"                               # timer events while typing
+    sleep 1.5
+    check_line "ks" "ticks"
     wait_for "TICKS "
     ticks=${screen##*TICKS }
     ticks=${ticks%%[!0-9]*}
-    echo "timer events in about 5 s: $ticks"
-    [ "${ticks:-0}" -ge 4 ] || fail "only ${ticks:-0} timer events" ;;
+    echo "timer events in about 6.5 s: $ticks"
+    [ "${ticks:-0}" -ge 5 ] || fail "only ${ticks:-0} timer events" ;;
 *) fail "unknown case" ;;
 esac
 

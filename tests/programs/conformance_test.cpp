@@ -101,7 +101,6 @@ void print_screen() {
 
 struct group_run {
     std::string group;
-    std::string directory;
     int commands_typed = 0;
 };
 
@@ -110,8 +109,6 @@ group_run sRun;
 void finish(const std::string &result) {
     std::fprintf(stderr, "RESULT: %s\n", result.c_str());
     std::fflush(stderr);
-    std::error_code ignored;
-    std::filesystem::remove_all(sRun.directory, ignored);
     std::_Exit(result == "Passed." ? 0 : 3);
 }
 
@@ -149,13 +146,13 @@ void answer_key() {
     finish("(no result line)");
 }
 
-void run_group(const std::string &group) {
-    char pattern[] = "/tmp/vell-conformance-XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0) {
+// Runs in the child, in the folder the test made for the story's files.
+void run_group(const std::string &group, const std::string &directory) {
+    if (chdir(directory.c_str()) != 0) {
         std::fprintf(stderr, "no working folder\n");
         std::_Exit(4);
     }
-    sRun = group_run{group, pattern, 0};
+    sRun = group_run{group, 0};
     unsetenv("GLKCFG");
     unsetenv("GLKDIR");
     fake_screen_reset(80, 25);
@@ -167,6 +164,19 @@ void run_group(const std::string &group) {
     finish("(the story ended)");
 }
 
+// A fresh folder for one group's files (its save file), removed at the end.
+struct work_folder {
+    std::string path;
+    work_folder() {
+        char pattern[] = "/tmp/vell-conformance-XXXXXX";
+        if (mkdtemp(pattern)) path = pattern;
+    }
+    ~work_folder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
 std::string group_name(const testing::TestParamInfo<const char *> &info) {
     return info.param;
 }
@@ -175,8 +185,10 @@ class Glulxercise : public testing::TestWithParam<const char *> {};
 
 TEST_P(Glulxercise, GroupPasses) {
     if (!story_present()) GTEST_SKIP() << "no " << story_path();
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(run_group(GetParam()), testing::ExitedWithCode(0), "RESULT: Passed\\.");
+    work_folder folder;
+    ASSERT_FALSE(folder.path.empty());
+    EXPECT_EXIT(run_group(GetParam(), folder.path), testing::ExitedWithCode(0),
+                "RESULT: Passed\\.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Applicable, Glulxercise, testing::ValuesIn(kApplicableGroups),
@@ -190,9 +202,11 @@ class GlulxerciseUnmet : public testing::TestWithParam<unmet_group> {};
 // applicable list.
 TEST_P(GlulxerciseUnmet, GroupEndsAsExplained) {
     if (!story_present()) GTEST_SKIP() << "no " << story_path();
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const unmet_group &group = GetParam();
-    EXPECT_EXIT(run_group(group.name), testing::ExitedWithCode(group.status), group.output)
+    work_folder folder;
+    ASSERT_FALSE(folder.path.empty());
+    EXPECT_EXIT(run_group(group.name, folder.path), testing::ExitedWithCode(group.status),
+                group.output)
         << group.reason;
 }
 

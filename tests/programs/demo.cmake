@@ -9,13 +9,7 @@ vell_test(demo_story_test SOURCES demo_story_test.cpp LIBS vell_vm vell_test_sup
 add_dependencies(demo_story_test vell_shipped_stories)
 target_compile_definitions(demo_story_test PRIVATE ${demo_definitions})
 
-# While the VM's string printing is still its placeholder, a stand-in from
-# this folder prints the story's text.
-set(demo_play_sources demo_play_test.cpp scripted_glk.cpp)
-if(EXISTS ${PROJECT_SOURCE_DIR}/vm/seam_output.cpp)
-  list(APPEND demo_play_sources string_output_fake.cpp)
-endif()
-vell_test(demo_play_test SOURCES ${demo_play_sources}
+vell_test(demo_play_test SOURCES demo_play_test.cpp scripted_glk.cpp
           LIBS vell_vm vell_glk_dispatch vell_test_support)
 add_dependencies(demo_play_test vell_shipped_stories)
 target_compile_definitions(demo_play_test PRIVATE ${demo_definitions})

@@ -499,8 +499,9 @@ TEST(Calls, FunctionHeaderFaults) {
             });
     };
     EXPECT_FATAL(runStory(callTo(Locals::format(0xC2, {})).finish()), "Not a function");
-    EXPECT_FATAL(runStory(callTo(Locals::format(0xC1, {{2, 1}})).finish()),
-                 "Local variable wasn't 4 bytes wide");
+    for (uint8_t width : {1, 2})
+        EXPECT_FATAL(runStory(callTo(Locals::format(0xC1, {{width, 1}})).finish()),
+                     "Local variable wasn't 4 bytes wide");
     // Size 0 pairs are accepted; the counts add up.
     const uint32_t out = runOut(
         [](ImageBuilder &b) {

@@ -39,7 +39,8 @@ bool story_session::start(const std::string &program, const std::string &story,
                           const std::vector<std::string> &options) {
     // The run goes in a script so that the typed line stays short.
     std::ofstream run(pane.directory / "run.sh");
-    run << "S=$(stty -g)\n"
+    run << "unset GLKCFG GLKDIR\n"  // no settings but the defaults
+        << "S=$(stty -g)\n"
         << "TERM=tmux-256color " << quoted(program);
     for (const std::string &o : options) run << ' ' << quoted(o);
     run << ' ' << quoted(story) << "\n"

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "tests/support/blorb_builder.h"
@@ -269,4 +274,79 @@ TEST(BlorbReport, ShowsTheMessageThenWaitsForAKey) {
         EXPECT_EQ(gKeysRead, c.keys) << c.code;
     }
 }
+}  // namespace
+
+namespace {
+
+// Runs `body` in a child process that must finish within a few seconds, so a
+// scan that never ends fails the test instead of hanging the suite.
+void underWatchdog(void (*body)()) {
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            body();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(BlorbHostile, LengthsThatWrapOrRunBackwardsEndTheScan) {
+    underWatchdog([] {
+        struct Case {
+            uint32_t formLength, chunkLength;
+            uint32_t code;
+        };
+        const Case cases[] = {
+            {0xFFFFFFF0u, 0xFFFFFFFFu, 5},  // 12 + 8 + length wraps 32 bits
+            {0xFFFFFFF0u, 0xFFFFFFF4u, 5},  // lands just before the start
+            {0xFFFFFFFFu, 0x80000000u, 5},  // a position no stream can name
+            {0xFFFFFFFFu, 0, 3},            // empty chunks until the file runs out
+        };
+        for (const Case &c : cases) {
+            BlorbBuilder b;
+            b.withIndex = false;
+            b.add("DATA", {});
+            std::vector<uint8_t> f = b.build();
+            put4(f, 4, c.formLength);
+            put4(f, 16, c.chunkLength);
+            Opened o(f);
+            if (o.code != c.code || o.map) std::exit(10 + int(&c - cases));
+        }
+    });
+}
+
+TEST(BlorbHostile, IndexShorterThanItsCountIsRefused) {
+    BlorbBuilder b;
+    b.withIndex = false;
+    b.add("RIdx", {0, 0});  // not even the entry count
+    Opened o(b.build());
+    EXPECT_EQ(o.code, 5u);
+    EXPECT_EQ(o.map, nullptr);
+}
+
+TEST(Blorb, FortyResourcesInRandomOrderAreAllFound) {
+    // Chunk starts stay in file order; usages and numbers come shuffled.
+    BlorbBuilder b;
+    std::vector<uint32_t> numbers;
+    for (uint32_t n = 0; n < 40; ++n) numbers.push_back(n * 7919 % 1000);
+    std::mt19937 shuffle(12345);
+    std::shuffle(numbers.begin(), numbers.end(), shuffle);
+    for (uint32_t i = 0; i < 40; ++i) {
+        size_t c = b.add("PNG ", {uint8_t(i)});
+        b.resource(i % 2 ? "Pict" : "Snd ", numbers[i], c);
+    }
+    Opened o(b.build());
+    ASSERT_EQ(o.code, 0u);
+    for (uint32_t i = 0; i < 40; ++i) {
+        blorb_chunk_result r{};
+        const uint32_t usage = i % 2 ? blorb_ID_Pict : blorb_ID_Snd;
+        ASSERT_EQ(blorb_resource_chunk(o.map, blorb_method_Memory, &r, usage, numbers[i]), 0u) << i;
+        EXPECT_EQ(*static_cast<uint8_t *>(r.data.ptr), i);
+    }
+    for (uint32_t i = 1; i < 40; ++i) {
+        const blorb_resource_entry *a = o.map->ressorted[i - 1], *z = o.map->ressorted[i];
+        EXPECT_TRUE(a->usage < z->usage || (a->usage == z->usage && a->resnum <= z->resnum)) << i;
+    }
+}
+
 }  // namespace

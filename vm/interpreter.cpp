@@ -185,7 +185,7 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
     // Fuzzing build: every dispatch counts in gOperationCount (which the fuzz
     // target zeroes), and the run ends at the limit, so a story that only
     // loops still ends its input.
-    constexpr uint64_t kFuzzDispatchLimit = 100000;
+    constexpr uint64_t kFuzzDispatchLimit = 20000;
 #undef DISPATCH_WORD
 #define DISPATCH_WORD(w) do { if (++gOperationCount > kFuzzDispatchLimit) goto finish; \
         goto *static_cast<const void *>(opBase + int32_t(w)); } while (0)

@@ -145,6 +145,30 @@ std::vector<uint8_t> loopStory(bool restart) {
     return b.finish();
 }
 
+// Searches along lists that loop back on themselves, in RAM and in the
+// image: each never ends, so the target's watchdog must end it.
+std::vector<uint8_t> cycleStory(bool inRam) {
+    ImageBuilder b;
+    b.func("main", Locals::args(0));
+    b.op(Op::linkedsearch, {Opnd::c(1), Opnd::c(4), Opnd::cAddr("node"), Opnd::c(4), Opnd::c(0),
+                            Opnd::c(0), Opnd::ramAt("a")});
+    b.op(Op::quit);
+    if (!inRam) {
+        b.align(4);
+        b.label("node");
+        b.wordOf("node");
+        b.word(0);
+    }
+    b.startRam();
+    ramWords(b, {"a"});
+    if (inRam) {
+        b.label("node");
+        b.wordOf("node");
+        b.word(0);
+    }
+    return b.finish();
+}
+
 std::vector<uint8_t> text(const std::string &s) { return {s.begin(), s.end()}; }
 
 void writeBlorbs(const std::string &dir, const std::vector<uint8_t> &story) {
@@ -186,6 +210,8 @@ int main(int argc, char **argv) {
     write(stories + "/services.ulx", serviceStory());
     write(stories + "/loop.ulx", loopStory(false));
     write(stories + "/restart.ulx", loopStory(true));
+    write(stories + "/cycle-ram.ulx", cycleStory(true));
+    write(stories + "/cycle-image.ulx", cycleStory(false));
     writeBlorbs(blorbs, compute);
     return 0;
 }

@@ -1,10 +1,17 @@
 // Fuzz target: loading and running an untrusted story image.  Glk is the
 // recording fake, so nothing waits for input and nothing reaches a screen.
-// A fatal error returns here instead of ending the process; the interpreter
-// of the fuzzing build ends a run after a bounded number of dispatches.
+// A fatal error returns here instead of ending the process.  The
+// interpreter of the fuzzing build ends a run after a bounded number of
+// dispatches; a watchdog ends one that takes too long all the same (an
+// operation may take long on its own: a search along a list that loops back
+// on itself never ends, and the story is entitled to it).
+#include <sys/time.h>
+
 #include <csetjmp>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "tests/glk/dispatch/fake_glk.h"
 #include "vm/code_cache.h"
@@ -17,11 +24,38 @@
 
 namespace {
 
-jmp_buf sFatal;
+sigjmp_buf sFatal;
+volatile sig_atomic_t sRunning = 0;
+volatile sig_atomic_t sAlarms = 0;
+constexpr size_t kMaxImage = 0x100000;
+uint8_t sImage[kMaxImage];  // the image the story runs from
+size_t sImageSize = 0;
 
-void returnToTarget() { longjmp(sFatal, 1); }
+void returnToTarget() { siglongjmp(sFatal, 1); }
+
+// After a quarter second of processor time the run ends at its next
+// dispatch.  A quarter second later one operation is still running: its
+// memory is taken away, so its next read of RAM is fatal and a read of the
+// image finds zeros (a list's end).  Jumping out of the handler instead
+// could leave the allocator locked.
+void onWatchdog(int) {
+    if (!sRunning) return;
+    sAlarms = sAlarms + 1;
+    gOperationCount = UINT64_MAX / 2;
+    if (sAlarms == 2) {
+        gEndMem = gRamStart;
+        std::memset(sImage, 0, sImageSize);
+    }
+}
+
+void armWatchdog(bool on) {
+    const timeval quarter{0, on ? 250000 : 0};
+    const itimerval every{quarter, quarter};
+    setitimer(ITIMER_PROF, &every, nullptr);
+}
 
 void setUp() {
+    std::signal(SIGPROF, onWatchdog);
     initGlkBridge();
     // One object of each class, so the story can get ids for them.
     fakeWindow("window");
@@ -49,12 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         setUp();
         ready = true;
     }
-    // A stack or memory of gigabytes is the story's to ask for, but
-    // allocating it (and clearing it on restart) for every input would leave
-    // no time for anything else.
-    if (size > 0x100000) return -1;
+    // A stack or memory of megabytes is the story's to ask for, but
+    // allocating it (and clearing it on every restart) would leave no time for
+    // anything else.
+    if (size > kMaxImage) return -1;
     if (size >= kHeaderSize && (readBE32(data + kHeaderStackSize) > 0x100000 ||
-                                readBE32(data + kHeaderEndMem) > 0x1000000))
+                                readBE32(data + kHeaderEndMem) > 0x40000))
         return -1;
     gFakeCalls.clear();
     gStackBase = nullptr;
@@ -67,14 +101,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     gCacheRAM = 0;
     const uint32_t cacheBytes = (size & 1) ? kMinCodeCacheBytes : kCodeCacheSize;
 
-    if (setjmp(sFatal) == 0) {
+    sAlarms = 0;
+    if (sigsetjmp(sFatal, 1) == 0) {
         setFatalDisplayRestoreHook(returnToTarget);
-        loadGameMemory(data, uint32_t(size));
+        std::memcpy(sImage, data, size);
+        sImageSize = size;
+        loadGameMemory(sImage, uint32_t(size));
         initUndoStore(0x10000);
+        sRunning = 1;
+        armWatchdog(true);
         executeProgram(cacheBytes);
     } else {
         releaseAbandonedRun();
     }
+    sRunning = 0;
+    armWatchdog(false);
     setFatalDisplayRestoreHook(nullptr);
     closeUndoStore();
     releaseGameMemory();

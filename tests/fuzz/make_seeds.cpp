@@ -1,7 +1,10 @@
 // Writes the fuzz targets' generated seeds: small story images that touch
 // most of the instruction set, and Blorb containers.
 //
-//   fuzz_make_seeds <story folder> <blorb folder>
+//   fuzz_make_seeds <story folder> <blorb folder> <watchdog folder>
+//
+// The watchdog folder gets stories that never end by themselves inside one
+// operation: they are run once, not fuzzed (their mutants would all loop).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -200,18 +203,18 @@ void writeBlorbs(const std::string &dir, const std::vector<uint8_t> &story) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3) {
-        std::fputs("usage: fuzz_make_seeds <story folder> <blorb folder>\n", stderr);
+    if (argc != 4) {
+        std::fputs("usage: fuzz_make_seeds <story folder> <blorb folder> <watchdog folder>\n", stderr);
         return 2;
     }
-    const std::string stories = argv[1], blorbs = argv[2];
+    const std::string stories = argv[1], blorbs = argv[2], watchdog = argv[3];
     const std::vector<uint8_t> compute = computeStory();
     write(stories + "/compute.ulx", compute);
     write(stories + "/services.ulx", serviceStory());
     write(stories + "/loop.ulx", loopStory(false));
     write(stories + "/restart.ulx", loopStory(true));
-    write(stories + "/cycle-ram.ulx", cycleStory(true));
-    write(stories + "/cycle-image.ulx", cycleStory(false));
+    write(watchdog + "/cycle-ram.ulx", cycleStory(true));
+    write(watchdog + "/cycle-image.ulx", cycleStory(false));
     writeBlorbs(blorbs, compute);
     return 0;
 }

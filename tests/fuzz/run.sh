@@ -17,7 +17,8 @@ cmake --build "$build" -j8 --target fuzz_make_seeds $(for t in $targets; do echo
 rm -rf "$build/corpus" "$build/findings"
 mkdir -p "$build/findings"
 for t in $targets; do mkdir -p "$build/corpus/$t"; done
-"$build/tests/fuzz/fuzz_make_seeds" "$build/corpus/story" "$build/corpus/blorb"
+mkdir -p "$build/watchdog"
+"$build/tests/fuzz/fuzz_make_seeds" "$build/corpus/story" "$build/corpus/blorb" "$build/watchdog"
 cp "$build"/tests/stories/*.ulx "$build/corpus/story/"
 for t in $targets; do
   if [ -d "$root/tests/fuzz/seeds/$t" ]; then cp "$root/tests/fuzz/seeds/$t/"* "$build/corpus/$t/"; fi
@@ -28,6 +29,9 @@ done
 options() { if [ "$1" = story ]; then echo "-detect_leaks=0"; fi; }
 
 status=0
+echo "== fuzz_story: stories that never end by themselves"
+"$build/tests/fuzz/fuzz_story" -detect_leaks=0 -timeout=10 "$build"/watchdog/* \
+  >"$build/watchdog.log" 2>&1 || { status=1; tail -20 "$build/watchdog.log"; }
 for t in $targets; do
   echo "== fuzz_$t: $seconds s"
   # shellcheck disable=SC2046

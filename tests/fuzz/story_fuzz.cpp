@@ -33,8 +33,8 @@ size_t sImageSize = 0;
 
 void returnToTarget() { siglongjmp(sFatal, 1); }
 
-// After a quarter second of processor time the run ends at its next
-// dispatch.  A quarter second later one operation is still running: its
+// After 50 ms of processor time (fifty times a usual input's) the run ends
+// at its next dispatch.  50 ms later one operation is still running: its
 // memory is taken away, so its next read of RAM is fatal and a read of the
 // image finds zeros (a list's end).  Jumping out of the handler instead
 // could leave the allocator locked.
@@ -49,8 +49,8 @@ void onWatchdog(int) {
 }
 
 void armWatchdog(bool on) {
-    const timeval quarter{0, on ? 250000 : 0};
-    const itimerval every{quarter, quarter};
+    const timeval period{0, on ? 50000 : 0};
+    const itimerval every{period, period};
     setitimer(ITIMER_PROF, &every, nullptr);
 }
 

@@ -27,3 +27,28 @@ function(vell_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "VELL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# vell_inform_stories(TARGET): compiles every .inf file of the current source
+# folder with `inform6 -G` into the matching build folder, with the project's
+# Glk header (stories/include) and the Inform library on the include path.
+# TARGET builds them all.
+function(vell_inform_stories target)
+  find_program(VELL_INFORM6 inform6 REQUIRED)
+  find_path(VELL_INFORM6_LIBRARY parser.h PATHS /usr/share/inform6/library NO_DEFAULT_PATH REQUIRED)
+  set(header_dir ${PROJECT_SOURCE_DIR}/stories/include)
+  set(include_path "${header_dir},${VELL_INFORM6_LIBRARY}")
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.inf)
+  file(GLOB headers CONFIGURE_DEPENDS ${header_dir}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(images)
+  foreach(source ${sources})
+    get_filename_component(name ${source} NAME_WE)
+    set(image ${CMAKE_CURRENT_BINARY_DIR}/${name}.ulx)
+    add_custom_command(OUTPUT ${image}
+      COMMAND ${VELL_INFORM6} -G +include_path=${include_path} ${source} ${image}
+      DEPENDS ${source} ${headers}
+      COMMENT "Compiling story ${name}.inf"
+      VERBATIM)
+    list(APPEND images ${image})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${images})
+endfunction()

@@ -42,6 +42,7 @@ namespace {
 [[noreturn, gnu::cold]] void badLocal() {
     reportFatalError("Out-of-bounds local variable access");
 }
+[[noreturn, gnu::cold]] void badStub() { reportFatalError("Bad call stub"); }
 [[noreturn, gnu::cold]] void divideByZero() { reportFatalError("Divide by zero"); }
 
 uint32_t divide(uint32_t a, uint32_t b) {
@@ -99,15 +100,21 @@ uint32_t *sStackEnd = nullptr;
 uint32_t *sArgs = nullptr;
 uint32_t sArgCapacity = 0;
 
-// Makes room for `count` arguments; the count never exceeds the values on
-// the stack, so the array never outgrows the stack.
-void reserveArguments(uint32_t count) {
-    if (count <= sArgCapacity) return;
+uint32_t sArgLimit = 0;          // the stack's word count, at least kMinArguments
+
+}  // namespace
+
+uint32_t *reserveArguments(uint32_t count) {
+    if (count <= sArgCapacity) return sArgs;
+    if (count > sArgLimit) reportFatalError("Stack overflow");
     uint32_t *grown = static_cast<uint32_t *>(std::realloc(sArgs, size_t(count) * 4));
     if (!grown) reportFatalError("Stack overflow");
     sArgs = gArguments = grown;
     sArgCapacity = count;
+    return sArgs;
 }
+
+namespace {
 
 struct FunctionHeader {
     uint32_t type;
@@ -162,6 +169,7 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
     sArgs = static_cast<uint32_t *>(std::calloc(kMinArguments, 4));
     if (!sArgs) reportFatalError("Couldn't allocate stack");
     sArgCapacity = kMinArguments;
+    sArgLimit = stackWords > kMinArguments ? stackWords : kMinArguments;
     uint32_t *const &stackEnd = sStackEnd;
     uint32_t *const &args = sArgs;
     uint32_t &nlocals = sLocalCount;
@@ -218,6 +226,14 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
         if (__builtin_expect(L2 > sArgCapacity, 0)) reserveArguments(L2); \
         for (uint32_t k_ = L2; k_ > 0; --k_) args[k_ - 1] = *--sp; } while (0)
 
+// What a printing task asks for next: the following operation, the pop of
+// a call stub, or a function entry (its resume stub already pushed).
+#define OUTPUT_STEP(step) do { \
+        if ((step) == OutputAction::next) NEXT; \
+        if ((step) == OutputAction::call) { \
+            L1 = gOutputFunction; L2 = gOutputArgCount; goto do_enter_function_L1; } \
+        goto pop_stub; } while (0)
+
     goto do_enter_function_L1;
 
     // ---- Leaving threaded code: continue at the VM address in L7 --------
@@ -247,8 +263,7 @@ do_enter_function_L1: {
     locals = sp;
     nlocals = n;
     if (h.type == 0xC0) {
-        std::memset(sp, 0, size_t(n) * 4);
-        sp += n;
+        for (uint32_t k = 0; k < n; ++k) *sp++ = 0;
         values = sp;
         if (uint64_t(L2) + 1 > uint64_t(stackEnd - sp)) stackOverflow();
         for (uint32_t k = 0; k < L2; ++k) *sp++ = args[k];
@@ -256,7 +271,7 @@ do_enter_function_L1: {
     } else if (h.type == 0xC1) {
         const uint32_t given = L2 < n ? L2 : n;
         for (uint32_t k = 0; k < given; ++k) locals[k] = args[L2 - 1 - k];
-        std::memset(locals + given, 0, size_t(n - given) * 4);
+        for (uint32_t k = given; k < n; ++k) locals[k] = 0;
         sp += n;
         values = sp;
     } else {
@@ -319,12 +334,13 @@ pop_stub: {
     sp -= 4;
     const uint32_t type = sp[0], dest = sp[1], resume = sp[2], frame = sp[3] / 4;
     if (type <= 3 || type == 10 || type == 12 || type == 13) {
-        // The frame must lie below the stub, with its locals inside it.
+        // The frame must lie wholly below the stub: its two header words,
+        // its locals after them, its end at or below the stub.
         const uint64_t depth = uint64_t(sp - base);
-        if (uint64_t(frame) + 2 > depth) reportFatalError("Bad call stub");
+        if (uint64_t(frame) + 2 > depth) badStub();
         const uint32_t frameWords = base[frame] / 4, localsWords = base[frame + 1] / 4;
-        if (localsWords > frameWords || uint64_t(frame) + frameWords > depth)
-            reportFatalError("Bad call stub");
+        if (localsWords < 2 || localsWords > frameWords || uint64_t(frame) + frameWords > depth)
+            badStub();
         fp = base + frame;
         locals = fp + localsWords;
         values = fp + frameWords;
@@ -337,21 +353,24 @@ pop_stub: {
         memWrite32(dest, L1);
         break;
     case 2:
-        LOCAL_INDEX(dest / 4);
+        if (dest / 4 >= nlocals) badStub();
         locals[dest / 4] = L1;
         break;
     case 3:
         PUSH(L1);
         break;
     case 11:
+        // The frame stays: it must still be the one below the stub.
+        if (values > sp) badStub();
         break;
-    case 10: case 12: case 13:
+    case 10: case 12: case 13: {
         PUBLISH();
-        resumeStringOutput(type, dest, resume);
+        const OutputStep step = resumeStringOutput(type, dest, resume);
         sp = gStackPointer;
-        break;
+        OUTPUT_STEP(step);
+    }
     default:
-        reportFatalError("Bad call stub");
+        badStub();
     }
     L7 = resume;
     goto do_jump_abs_L7;
@@ -589,24 +608,24 @@ do_stkcopy: {
 }
 
     // ---- Output --------------------------------------------------------------
-do_streamchar:
+do_streamchar: {
     PUBLISH();
-    streamCharacter(L1);
+    const OutputStep step = streamCharacter(L1, *pc++);
     sp = gStackPointer;
-    ++pc;
-    NEXT;
-do_streamnum:
+    OUTPUT_STEP(step);
+}
+do_streamnum: {
     PUBLISH();
-    streamNumber(L1);
+    const OutputStep step = streamNumber(L1, *pc++);
     sp = gStackPointer;
-    ++pc;
-    NEXT;
-do_streamstr:
+    OUTPUT_STEP(step);
+}
+do_streamstr: {
     PUBLISH();
-    streamString(L1);
+    const OutputStep step = streamString(L1, *pc++);
     sp = gStackPointer;
-    ++pc;
-    NEXT;
+    OUTPUT_STEP(step);
+}
 do_getstringtbl: L1 = gStringTable; NEXT;
 do_setstringtbl: gStringTable = L1; NEXT;
 do_getiosys: L1 = gIosysMode; L2 = gIosysRock; NEXT;
@@ -654,7 +673,7 @@ finish:
     std::free(sArgs);
     std::free(base);
     sArgs = gArguments = nullptr;
-    sArgCapacity = 0;
+    sArgCapacity = sArgLimit = 0;
     gStackBase = gStackEnd = gStackPointer = nullptr;
     gFramePointer = gLocalsBase = gValuesBase = nullptr;
     closeCodeCache();

@@ -14,5 +14,10 @@ extern uint32_t gProtectStart;    // protected range kept by restart, restore, u
 extern uint32_t gProtectLength;
 extern uint32_t *gArguments;      // call and glk arguments
 
+// Makes room for `count` arguments in gArguments (which may move) and
+// returns it.  The array holds at least 64 words and grows up to the
+// stack's word count; a larger count is fatal "Stack overflow".
+uint32_t *reserveArguments(uint32_t count);
+
 // Threaded operations executed so far in this process (for measurement).
 extern uint64_t gOperationCount;

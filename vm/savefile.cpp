@@ -15,7 +15,7 @@
 #include "glk/core/stream_store.h"
 #include "vm/glk_registry.h"
 #include "vm/memory.h"
-#include "vm/services.h"
+#include "vm/savefile.h"
 #include "vm/stack.h"
 
 namespace {

@@ -1,40 +1,10 @@
-// Services of the VM that the interpreter loop calls and that are built in
-// their own source files.  Until a service exists, a small placeholder in
-// vm/seam_<service>.cpp stands in for it; the file that builds the real one
-// replaces that placeholder.
+// The VM's services that the interpreter loop calls, each built in its own
+// source files.
 #pragma once
 
-#include <cstdint>
-
-// gestalt
-uint32_t answerGestalt(uint32_t selector, uint32_t argument);
-
-// linearsearch, binarysearch, linkedsearch
-uint32_t searchLinear(uint32_t key, uint32_t keySize, uint32_t start, uint32_t structSize,
-                      uint32_t numStructs, uint32_t keyOffset, uint32_t options);
-uint32_t searchBinary(uint32_t key, uint32_t keySize, uint32_t start, uint32_t structSize,
-                      uint32_t numStructs, uint32_t keyOffset, uint32_t options);
-uint32_t searchLinked(uint32_t key, uint32_t keySize, uint32_t start, uint32_t keyOffset,
-                      uint32_t nextOffset, uint32_t options);
-
-// glk: performs one glk operation; the arguments are in
-// args[0..count-1], first argument first.  The VM stack is reached through
-// gStackPointer (vm/stack.h).
-void initGlkBridge();
-uint32_t callGlkFunction(uint32_t selector, uint32_t count, uint32_t *args);
-
-// save and restore (savefile.cpp): 0 success, 1 failure.  A successful
-// restore leaves the restored stack top in gStackPointer.
-uint32_t saveGameState(uint32_t *stackBase, uint32_t *stackTop, uint32_t streamId);
-uint32_t restoreGameState(uint32_t *stackBase, uint32_t streamId, uint32_t protectStart,
-                          uint32_t protectLength);
-
-// saveundo and restoreundo.
-#include "vm/undo.h"
-
-// streamchar, streamnum, streamstr and the resumption of printing from a
-// call stub of type 10, 12 or 13 (seam_output.cpp).
-void streamCharacter(uint32_t character);
-void streamNumber(uint32_t number);
-void streamString(uint32_t address);
-void resumeStringOutput(uint32_t stubType, uint32_t destination, uint32_t pc);
+#include "vm/gestalt.h"     // gestalt
+#include "vm/glk_bridge.h"  // glk
+#include "vm/output.h"      // streamchar, streamnum, streamstr, resumed printing
+#include "vm/savefile.h"    // save, restore
+#include "vm/search.h"      // linearsearch, binarysearch, linkedsearch
+#include "vm/undo.h"        // saveundo, restoreundo

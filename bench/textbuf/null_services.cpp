@@ -27,6 +27,7 @@ int32_t mouse_click_poll() { return 0; }
 void screen_clear() {}
 void screen_clear_to_eol() {}
 void screen_refresh() {}
+void screen_redraw_all() {}
 void screen_move(int32_t, int32_t) {}
 void screen_capture() {}
 void screen_put_string(const char *) {}

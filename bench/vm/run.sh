@@ -15,7 +15,7 @@ if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release &&
 fi
 
 # Problem sizes for the callgrind runs.
-callgrind_sizes="arith:500000 array:500 branch:10000 calls:20"
+callgrind_sizes="arith:500000 array:500 branch:10000 calls:20 callmix:50000 strings:2000"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -148,5 +148,10 @@ const std::vector<Workload> &workloads() {
         {"branch", branchImage, branchNative, 300000},
         {"calls", callImage, callNative, 30},
     };
-    return list;
+    static const std::vector<Workload> all = [] {
+        std::vector<Workload> joined = list;
+        for (const Workload &w : callAndStringWorkloads()) joined.push_back(w);
+        return joined;
+    }();
+    return all;
 }

@@ -13,3 +13,5 @@ struct Workload {
 };
 
 const std::vector<Workload> &workloads();
+// callmix and strings (workloads_calls_strings.cpp), listed by workloads().
+const std::vector<Workload> &callAndStringWorkloads();

@@ -76,7 +76,12 @@ void refresh() {
     screen_refresh();
 }
 
-void refresh(window_record *, int32_t) { refresh(); }
+// The key command: the terminal may show what was never drawn (another
+// program's output), so every cell goes out again, not only the changes.
+void refresh(window_record *, int32_t) {
+    screen_redraw_all();
+    refresh();
+}
 
 static int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 

@@ -499,8 +499,9 @@ TEST(Calls, FunctionHeaderFaults) {
             });
     };
     EXPECT_FATAL(runStory(callTo(Locals::format(0xC2, {})).finish()), "Not a function");
-    EXPECT_FATAL(runStory(callTo(Locals::format(0xC1, {{2, 1}})).finish()),
-                 "Local variable wasn't 4 bytes wide");
+    for (uint8_t width : {1, 2})
+        EXPECT_FATAL(runStory(callTo(Locals::format(0xC1, {{width, 1}})).finish()),
+                     "Local variable wasn't 4 bytes wide");
     // Size 0 pairs are accepted; the counts add up.
     const uint32_t out = runOut(
         [](ImageBuilder &b) {
@@ -524,7 +525,8 @@ TEST(Calls, LocalOutsideTheFrameIsFatal) {
                      }),
                      "Out-of-bounds local variable access");
     }
-    // The first word past the last local is outside too, also for 0xC0 frames.
+    // The first word past the last local is outside too; a call's local
+    // destination past it is a bad stub when the result comes back.
     EXPECT_FATAL(runOnly([](ImageBuilder &b) { b.op(Op::copy, {Opnd::local(16), Opnd::discard()}); }),
                  "Out-of-bounds local variable access");
     EXPECT_FATAL(runOnly([](ImageBuilder &b) {
@@ -537,7 +539,7 @@ TEST(Calls, LocalOutsideTheFrameIsFatal) {
                              b.func("g", Locals::args(0));
                              b.op(Op::return_, {Opnd::c(0)});
                          }),
-                 "Out-of-bounds local variable access");
+                 "Bad call stub");
 }
 
 // ---- Catch and throw -------------------------------------------------------------

@@ -12,17 +12,6 @@
 #include "glk/dispatch/dispatch.h"
 #include "vm/glk_registry.h"
 
-// No windows or sound channels exist in these tests.
-winid_t glk_window_iterate(winid_t, glui32 *rock) {
-    if (rock) *rock = 0;
-    return nullptr;
-}
-schanid_t glk_schannel_iterate(schanid_t, glui32 *rock) {
-    if (rock) *rock = 0;
-    return nullptr;
-}
-dispatch_rock *window_dispatch_rock(winid_t) { return nullptr; }
-dispatch_rock *schannel_dispatch_rock(schanid_t) { return nullptr; }
 
 void ensureObjectRegistry() {
     static bool installed = false;

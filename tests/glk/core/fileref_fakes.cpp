@@ -34,17 +34,6 @@ int32_t prompt_key(const char *prompt, int) {
     return key;
 }
 
-// No windows or sound channels exist in these tests.
-winid_t glk_window_iterate(winid_t, glui32 *rock) {
-    if (rock) *rock = 0;
-    return nullptr;
-}
-schanid_t glk_schannel_iterate(schanid_t, glui32 *rock) {
-    if (rock) *rock = 0;
-    return nullptr;
-}
-dispatch_rock *window_dispatch_rock(winid_t) { return nullptr; }
-dispatch_rock *schannel_dispatch_rock(schanid_t) { return nullptr; }
 
 void fileref_fakes_reset() {
     dispatch_set_object_registry(nullptr, nullptr);

@@ -145,6 +145,19 @@ TEST_F(WindowOutput, RefreshClearsDrawsWindowsThenMessageLineThenPresents) {
     EXPECT_EQ(screen_text(0).substr(0, 3), "/::");
 }
 
+// Ctrl-L: the terminal may show what the program never drew, so the
+// present after the repaint sends every cell, not only the changes.
+TEST_F(WindowOutput, RefreshKeyCommandRepaintsTheWholeTerminal) {
+    glk_window_open(nullptr, 0, 0, wintype_Blank, 0);
+    fake_screen().calls.clear();
+    refresh(nullptr, 0);
+    const auto &calls = fake_screen().calls;
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front(), "screen_redraw_all");
+    EXPECT_EQ(calls[1], "screen_clear");
+    EXPECT_EQ(calls.back(), "screen_refresh");
+}
+
 TEST_F(WindowOutput, ChangeFocusWalksLeavesInTreeOrder) {
     change_focus(nullptr, 0);
     EXPECT_EQ(focus_window, nullptr);

@@ -1,0 +1,68 @@
+// Start-up in its fixed order: settings file, default file name, command
+// line, (usage or banner and end), style words, display, character tables,
+// windows, timer, the VM's start-up hook, the story, exit.
+#include "glk/core/program_entry.h"
+
+#include <vector>
+
+#include "glk/core/chars.h"
+#include "glk/core/config.h"
+#include "glk/core/display.h"
+#include "glk/core/event.h"
+#include "glk/core/glk.h"
+#include "glk/core/options.h"
+#include "glk/core/settings.h"
+#include "glk/core/stream_record.h"
+#include "glk/core/styles.h"
+#include "glk/core/version.h"
+#include "glk/windows/windows.h"
+
+game_args startup_game_args = {0, nullptr};
+
+namespace {
+
+// Room for every argument; kept for the whole run.
+void allocate_game_args(int argc) {
+    static std::vector<char *> slots;
+    slots.assign(size_t(argc), nullptr);
+    startup_game_args.count = 0;
+    startup_game_args.args = slots.data();
+}
+
+void start_library() {
+    style_words_copy_defaults();
+    display_start();
+    char_tables_init();
+    windows_init();
+    timer_reset();
+}
+
+}  // namespace
+
+int program_main(int argc, char **argv) {
+    static char fallback_name[] = "vell";
+    static char *fallback_argv[] = {fallback_name, nullptr};
+    if (argc < 1 || !argv || !argv[0]) {  // started without even a program name
+        argc = 1;
+        argv = fallback_argv;
+    }
+    config_read_file();
+    default_name_set(gameNameFromPath(argv[0]));
+    allocate_game_args(argc);
+    if (options_parse(argc, argv, gameArgumentTable, &startup_game_args)) {
+        options_print_usage(argv[0], gameArgumentTable);
+        return 1;
+    }
+    if (library_settings.version || library_settings.credits) {
+        print_version(library_settings.credits);
+        return 1;
+    }
+    start_library();
+    pathname_open_ready = 1;
+    if (parseStartupArgs(&startup_game_args)) {
+        pathname_open_ready = 0;
+        runOpenedGame();
+    }
+    glk_exit();
+    return 0;
+}

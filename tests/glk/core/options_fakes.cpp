@@ -1,0 +1,43 @@
+#include "tests/glk/core/options_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include "glk/core/options.h"
+#include "glk/core/settings.h"
+#include "glk/core/styles.h"
+
+int32_t options_fake_display_kind = 0;
+int32_t display_kind() { return options_fake_display_kind; }
+
+style_word default_style_words[style_count];
+const style_word style_initial_words[style_count] = {
+    0x300, 0x20E, 0x300, 0x4300, 0x4300, 0x5300, 0x202, 0x1300, 0x4300, 0x1300, 0x206, 0x204,
+};
+
+const game_option options_vm_table[] = {
+    {"", 1, "filename: The game file to load."},
+    {nullptr, 0, nullptr},
+};
+
+options_run options_run_line(std::vector<std::string> line, const game_option *table,
+                             int32_t kind) {
+    options_fake_display_kind = kind;
+    line.insert(line.begin(), "vell");
+    std::vector<char *> argv;
+    for (std::string &word : line) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<char *> slots(line.size());
+    game_args args{0, slots.data()};
+
+    options_run run;
+    testing::internal::CaptureStdout();
+    run.status = options_parse(int(line.size()), argv.data(), table, &args);
+    if (run.status) options_print_usage(argv[0], table);
+    run.printed = testing::internal::GetCapturedStdout();
+    EXPECT_GE(args.count, 1);
+    if (args.count >= 1) {
+        EXPECT_EQ(args.args[0], argv[0]);
+    }
+    for (int i = 1; i < args.count; ++i) run.story_args.push_back(args.args[i]);
+    return run;
+}

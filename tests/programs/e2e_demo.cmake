@@ -1,0 +1,28 @@
+# The demo story played in a terminal (tmux, 80x25, TERM=tmux-256color) by the
+# vell-classic that scripts/play builds, and scripts/play itself on a fresh
+# clone.  Test names begin with vell_classic_e2e_.
+include_guard(GLOBAL)
+function(vell_e2e_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES}
+    ${CMAKE_CURRENT_LIST_DIR}/e2e_demo_session.cpp
+    ${PROJECT_SOURCE_DIR}/tests/drivers/curses/tmux_pane.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    VELL_CLASSIC_PATH="$<TARGET_FILE:vell-classic>"
+    VELL_DEMO_STORY="${VELL_SHIPPED_STORY_DIR}/vell-demo.ulx"
+    VELL_DEMO_WALKTHROUGH="${PROJECT_SOURCE_DIR}/stories/demo-walkthrough.txt")
+  add_dependencies(${name} vell-classic vell_shipped_stories)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX vell_classic_e2e_
+    PROPERTIES TIMEOUT 120)
+endfunction()
+
+vell_e2e_program(e2e_demo_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e_demo_test.cpp)
+
+# scripts/play on a fresh clone of the committed tree: it builds, the demo
+# starts in a terminal, a move is made and it quits.  (scripts/fresh-check
+# without --play also runs scripts/test there: by hand, it takes minutes.)
+add_test(NAME vell_classic_e2e_fresh_play
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/fresh-check --play)
+set_tests_properties(vell_classic_e2e_fresh_play PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)

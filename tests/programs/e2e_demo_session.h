@@ -1,0 +1,49 @@
+// A story played by vell-classic in an 80x25 tmux pane (TERM=tmux-256color),
+// driven like a player would: whole commands, waiting for the story's next
+// prompt.  The pane's directory is the run's working directory, so saved
+// games and transcripts land there.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/drivers/curses/tmux_pane.h"
+
+struct story_session {
+    tmux_pane pane;
+
+    // Starts the pane's shell (false when tmux will not start).
+    bool open();
+    // Runs vell-classic on the story in the pane, remembering the terminal
+    // modes first; true once the status line shows.
+    bool start(const std::string &program, const std::string &story,
+               const std::vector<std::string> &options = {});
+    // Types a command and waits until the story asks for the next one
+    // (pressing a key whenever the pager holds the text); false on time-out.
+    bool play(const std::string &command);
+    // Waits until the story asks for a command again (after a command typed
+    // by hand, or a prompt answered); false on time-out.
+    bool wait_for_next_prompt();
+    // Waits until `text` shows anywhere in the pane.
+    bool wait_for(const std::string &text,
+                  std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    // Types into the prompt on the message line: the initial answer is
+    // cleared with Ctrl-U first, then the name and Enter.
+    void answer_prompt(const std::string &name) const;
+    // Answers the story's "quit?" and the exit prompt; true when the program
+    // ended with status 0 and the terminal modes it found.
+    bool quit_and_check_terminal();
+
+    // What the story answered to the last command: the rows between its
+    // echo and the next prompt, joined with newlines.
+    std::string last_reply() const;
+    std::string status_line() const;   // row 0
+    std::string message_line() const;  // row 24
+    std::string screen() const;        // every row, for failure messages
+    std::string file_text(const std::string &name) const;  // "" when missing
+};
+
+// The compiled demo story and its walkthrough, one command per line.
+std::string demo_story_path();
+std::vector<std::string> demo_walkthrough();

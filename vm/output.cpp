@@ -1,0 +1,152 @@
+// The output systems and the printing tasks of streamchar, streamnum and C
+// strings, with the loop that pops the stubs a task pushed for itself.
+#include "vm/output.h"
+
+#include "glk/core/glk.h"
+#include "vm/fatal.h"
+#include "vm/interpreter.h"
+#include "vm/memory.h"
+#include "vm/output_tasks.h"
+#include "vm/stack.h"
+
+uint32_t gOutputFunction = 0;
+uint32_t gOutputArgCount = 0;
+
+namespace {
+
+enum : uint32_t { kModeNull = 0, kModeFilter = 1, kModeGlk = 2 };
+enum : uint32_t { kStubDiscard = 0, kStubCode = 11, kStubCompressed = 10, kStubNumber = 12,
+                  kStubCString = 13 };
+
+uint32_t currentFrameOffset() { return uint32_t(gFramePointer - gStackBase) * 4; }
+
+OutputStep resumeTask(uint32_t type, uint32_t destination, uint32_t pc);
+
+// Pops the string stubs that the current frame pushed and resumes their
+// tasks, as long as tasks end without calling a function.  A stub of any
+// other frame or type is left to the interpreter's pop; so is a type 11
+// stub unless it is `ownStub`, which then ends the operation at once.
+OutputStep settle(OutputStep step, const uint32_t *ownStub) {
+    while (step == OutputAction::popStub) {
+        if (gStackPointer - gValuesBase < 4) return step;
+        uint32_t *stub = gStackPointer - 4;
+        if (stub[3] != currentFrameOffset()) return step;
+        const uint32_t type = stub[0];
+        if (type == kStubCode) {
+            if (stub != ownStub) return step;
+            gStackPointer = stub;
+            return OutputAction::next;
+        }
+        if (type != kStubCompressed && type != kStubNumber && type != kStubCString) return step;
+        gStackPointer = stub;
+        step = resumeTask(type, stub[1], stub[2]);
+    }
+    return step;
+}
+
+// Prints `number` from character `printed` of its decimal text.
+OutputStep printNumber(uint32_t number, uint32_t printed) {
+    if (gIosysMode == kModeNull) return kTaskDone;
+    char text[11];
+    const uint32_t length = decimalText(number, text);
+    if (printed >= length) return kTaskDone;
+    if (gIosysMode == kModeFilter)
+        return callFilter(uint8_t(text[printed]), kStubNumber, printed + 1, number);
+    for (uint32_t k = printed; k < length; ++k) putGlkCharacter(uint8_t(text[k]));
+    return kTaskDone;
+}
+
+OutputStep resumeTask(uint32_t type, uint32_t destination, uint32_t pc) {
+    switch (type) {
+    case kStubCompressed:
+        if (destination > 7) reportFatalError("Bad call stub");
+        return decodeCompressed(pc, destination);
+    case kStubNumber:
+        return printNumber(pc, destination);
+    default:
+        return printCString(pc);
+    }
+}
+
+}  // namespace
+
+void requireStackRoom(uint32_t words) {
+    if (uint32_t(gStackEnd - gStackPointer) < words) reportFatalError("Stack overflow");
+}
+
+void pushOutputStub(uint32_t type, uint32_t destination, uint32_t pc) {
+    requireStackRoom(4);
+    uint32_t *sp = gStackPointer;
+    sp[0] = type;
+    sp[1] = destination;
+    sp[2] = pc;
+    sp[3] = currentFrameOffset();
+    gStackPointer = sp + 4;
+}
+
+OutputStep callFilter(uint32_t character, uint32_t type, uint32_t destination, uint32_t pc) {
+    pushOutputStub(type, destination, pc);
+    gArguments[0] = character;
+    return callFunction(gIosysRock, 1);
+}
+
+void putGlkCharacter(uint32_t character) { glk_put_char(static_cast<unsigned char>(character)); }
+
+uint32_t decimalText(uint32_t number, char text[11]) {
+    char digits[10];
+    uint32_t count = 0;
+    uint32_t magnitude = int32_t(number) < 0 ? 0u - number : number;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    uint32_t length = 0;
+    if (int32_t(number) < 0) text[length++] = '-';
+    while (count > 0) text[length++] = digits[--count];
+    return length;
+}
+
+OutputStep printCString(uint32_t address) {
+    for (;;) {
+        const uint32_t character = memRead8(address++);
+        if (character == 0 || gIosysMode == kModeNull) return kTaskDone;
+        if (gIosysMode == kModeFilter) return callFilter(character, kStubCString, 0, address);
+        putGlkCharacter(character);
+    }
+}
+
+OutputStep streamCharacter(uint32_t character, uint32_t resumePc) {
+    if (gIosysMode == kModeNull) return OutputAction::next;
+    if (gIosysMode == kModeGlk) {
+        putGlkCharacter(character);
+        return OutputAction::next;
+    }
+    return callFilter(character, kStubDiscard, 0, resumePc);
+}
+
+OutputStep streamNumber(uint32_t number, uint32_t resumePc) {
+    const uint32_t *ownStub = gStackPointer;
+    pushOutputStub(kStubCode, 0, resumePc);
+    return settle(printNumber(number, 0), ownStub);
+}
+
+OutputStep streamString(uint32_t address, uint32_t resumePc) {
+    const uint32_t *ownStub = gStackPointer;
+    pushOutputStub(kStubCode, 0, resumePc);
+    OutputStep step;
+    switch (memRead8(address)) {
+    case 0xE0:
+        step = printCString(address + 1);
+        break;
+    case 0xE1:
+        step = decodeCompressed(address + 1, 0);
+        break;
+    default:
+        reportFatalError("Value used in streamstr was not a string");
+    }
+    return settle(step, ownStub);
+}
+
+OutputStep resumeStringOutput(uint32_t stubType, uint32_t destination, uint32_t pc) {
+    return settle(resumeTask(stubType, destination, pc), nullptr);
+}

@@ -1,0 +1,114 @@
+// Compressed strings: decoding through the story's decoding table, with
+// embedded strings and functions.
+#include "vm/fatal.h"
+#include "vm/interpreter.h"
+#include "vm/memory.h"
+#include "vm/output_tasks.h"
+
+namespace {
+
+enum : uint32_t {
+    kNodeBranch = 0,
+    kNodeEnd = 1,
+    kNodeCharacter = 2,
+    kNodeCString = 3,
+    kNodeIndirect = 8,
+    kNodeDoubleIndirect = 9,
+    kNodeIndirectArgs = 10,
+    kNodeDoubleIndirectArgs = 11,
+};
+enum : uint32_t { kModeNull = 0, kModeFilter = 1, kModeGlk = 2 };
+constexpr uint32_t kStubCompressed = 10;
+
+[[noreturn, gnu::cold]] void infiniteStrings() {
+    reportFatalError("String table prints infinite strings!");
+}
+
+// A root that is a leaf is handled again and again without reading a bit:
+// only a filter (or an embedded function) can ever change what it prints.
+void checkLeafRoot(uint32_t type) {
+    if ((type == kNodeCharacter || type == kNodeCString) && gIosysMode != kModeFilter)
+        infiniteStrings();
+    if (type >= kNodeIndirect && type <= kNodeDoubleIndirectArgs &&
+        (gIosysMode == kModeNull || gIosysMode == kModeGlk))
+        infiniteStrings();
+}
+
+// Enters what a reference node names: a string to print or a function to
+// call.  The stub that resumes the current string is already pushed.
+OutputStep enterReference(uint32_t node, uint32_t type, uint32_t &address, uint32_t &bit,
+                          bool &nested) {
+    uint32_t object = memRead32(node + 1);
+    if (type == kNodeDoubleIndirect || type == kNodeDoubleIndirectArgs) object = memRead32(object);
+    nested = false;
+    switch (memRead8(object)) {
+    case 0xE0:
+        return printCString(object + 1);
+    case 0xE1:
+        address = object + 1;
+        bit = 0;
+        nested = true;
+        return kTaskDone;
+    case 0xC0:
+    case 0xC1: {
+        uint32_t count = 0;
+        if (type == kNodeIndirectArgs || type == kNodeDoubleIndirectArgs) {
+            count = memRead32(node + 5);
+            uint32_t *args = reserveArguments(count);
+            for (uint32_t k = 0; k < count; ++k) args[count - 1 - k] = memRead32(node + 9 + 4 * k);
+        }
+        return callFunction(object, count);
+    }
+    default:
+        reportFatalError("Embedded object in string has unknown type");
+    }
+}
+
+}  // namespace
+
+OutputStep decodeCompressed(uint32_t address, uint32_t bit) {
+    for (;;) {
+        uint32_t node = memRead32(gStringTable + 8);
+        uint32_t type = memRead8(node);
+        if (type == kNodeBranch) {
+            uint32_t byte = memRead8(address);
+            do {
+                const uint32_t side = (byte >> bit) & 1;
+                if (++bit > 7) {
+                    bit = 0;
+                    byte = memRead8(++address);
+                }
+                node = memRead32(node + 1 + 4 * side);
+                type = memRead8(node);
+            } while (type == kNodeBranch);
+        } else {
+            checkLeafRoot(type);
+        }
+        switch (type) {
+        case kNodeEnd:
+            return kTaskDone;
+        case kNodeCharacter: {
+            const uint32_t character = memRead8(node + 1);
+            if (gIosysMode == kModeGlk) putGlkCharacter(character);
+            else if (gIosysMode != kModeNull)
+                return callFilter(character, kStubCompressed, bit, address);
+            break;
+        }
+        case kNodeCString:
+            pushOutputStub(kStubCompressed, bit, address);
+            return printCString(node + 1);
+        case kNodeIndirect:
+        case kNodeDoubleIndirect:
+        case kNodeIndirectArgs:
+        case kNodeDoubleIndirectArgs: {
+            pushOutputStub(kStubCompressed, bit, address);
+            bool nested = false;
+            const OutputStep step = enterReference(node, type, address, bit, nested);
+            if (!nested) return step;
+            break;
+        }
+        default:
+            reportFatalError("Unknown string table node type");
+        }
+    }
+}

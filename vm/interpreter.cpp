@@ -189,6 +189,15 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
 #define DISPATCH_WORD(w) goto *static_cast<const void *>(opBase + int32_t(w))
 #endif
 #define NEXT do { const uint32_t w_ = *pc; ++pc; ++ticks; DISPATCH_WORD(w_); } while (0)
+#ifdef VELL_FUZZ
+    // Fuzzing build: every dispatch counts in gOperationCount (which the fuzz
+    // target zeroes), and the run ends at the limit, so a story that only
+    // loops still ends its input.
+    constexpr uint64_t kFuzzDispatchLimit = 20000;
+#undef DISPATCH_WORD
+#define DISPATCH_WORD(w) do { if (++gOperationCount > kFuzzDispatchLimit) goto finish; \
+        goto *static_cast<const void *>(opBase + int32_t(w)); } while (0)
+#endif
 
 #define PUSH(v) do { if (__builtin_expect(sp >= stackEnd, 0)) stackOverflow(); *sp = (v); ++sp; } while (0)
 #define POP(r) do { if (__builtin_expect(sp <= values, 0)) stackUnderflow(); (r) = *--sp; } while (0)

@@ -109,8 +109,13 @@ int checkGameChecksum() {
 int changeMemorySize(uint32_t newEnd) {
     if (newEnd < gOriginalEndMem) return 1;
     if (newEnd % 256 != 0) return 1;
+    // Pages committed now are fresh and read as zero; only the part of the
+    // block that was committed before can hold bytes from earlier.
+    const uint64_t usedBefore = sCommitted;
     if (!commitBlock(blockBytes(newEnd))) return 1;
-    if (newEnd > gEndMem) std::memset(ramAt(gEndMem), 0, newEnd - gEndMem);
+    const uint64_t clearTo = std::min<uint64_t>(blockBytes(newEnd), usedBefore);
+    if (clearTo > blockBytes(gEndMem))
+        std::memset(ramAt(gEndMem), 0, size_t(clearTo - blockBytes(gEndMem)));
     gEndMem = newEnd;
     return 0;
 }

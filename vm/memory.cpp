@@ -98,6 +98,25 @@ void loadGameMemory(const uint8_t *image, uint32_t length) {
     std::memcpy(gRamBlock, image + (ramStart - kRamLeadIn), extStart - (ramStart - kRamLeadIn));
 }
 
+// Zeroes RAM from VM address `from` up to `to`.  Whole pages are handed back
+// to the system instead of written, so clearing a large memory costs no
+// memory: they read as zero when next touched.
+static void zeroRam(uint32_t from, uint64_t to) {
+    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    const uint64_t start = blockBytes(from);  // block offset of `from`
+    const uint64_t end = start + (to - from);
+    const uint64_t innerStart = (start + page - 1) / page * page;
+    const uint64_t innerEnd = end / page * page;
+    if (innerStart >= innerEnd) {
+        std::memset(gRamBlock + start, 0, size_t(end - start));
+        return;
+    }
+    std::memset(gRamBlock + start, 0, size_t(innerStart - start));
+    if (madvise(gRamBlock + innerStart, size_t(innerEnd - innerStart), MADV_DONTNEED) != 0)
+        std::memset(gRamBlock + innerStart, 0, size_t(innerEnd - innerStart));
+    std::memset(gRamBlock + innerEnd, 0, size_t(end - innerEnd));
+}
+
 int checkGameChecksum() {
     uint32_t sum = 0;
     for (uint32_t offset = 0; offset < gExtStart; offset += 4) sum += readBE32(gGameImage + offset);
@@ -136,7 +155,7 @@ void reloadGameMemory(uint32_t protectStart, uint32_t protectLength) {
                 std::memcpy(ramAt(uint32_t(a)), gGameImage + a, end - a);
                 a = end;
             } else {
-                std::memset(ramAt(uint32_t(a)), 0, to - a);
+                zeroRam(uint32_t(a), to);
                 a = to;
             }
         }

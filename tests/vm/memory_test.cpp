@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "tests/support/fatal_death.h"
@@ -192,4 +195,31 @@ TEST(MemoryRelease, ClearsEveryGlobal) {
     EXPECT_EQ(gRamStart | gExtStart | gEndMem | gOriginalEndMem, 0u);
 }
 
+}  // namespace
+
+namespace {
+// Pages of the RAM block that are in memory now.
+size_t residentPages() {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t pages = (size_t(gEndMem) - gRamStart + kRamLeadIn + page - 1) / page;
+    std::vector<unsigned char> resident(pages);
+    if (mincore(gRamBlock, pages * page, resident.data()) != 0) return 0;
+    size_t count = 0;
+    for (unsigned char r : resident) count += r & 1;
+    return count;
+}
+
+TEST(MemoryReload, ClearingALargeMemoryCostsNoMemory) {
+    // EndMem of 256 MB: a restart after the story wrote all over it must
+    // leave the memory zero without keeping every page in memory.
+    std::vector<uint8_t> image = makeImage({.ramStart = 0x100, .extStart = 0x300, .endMem = 0x10000000});
+    loadGameMemory(image.data(), uint32_t(image.size()));
+    for (uint32_t a = 0x300; a < 0x10000000; a += 0x100000) memWrite32(a, 0xFFFFFFFF);
+    memWrite8(0x301, 0x77);
+    reloadGameMemory(0, 0);
+    EXPECT_LT(residentPages(), 64u);
+    for (uint32_t a = 0x300; a < 0x10000000; a += 0x100000) ASSERT_EQ(memRead32(a), 0u) << a;
+    EXPECT_EQ(memRead8(0x2FF), image[0x2FF]);
+    releaseGameMemory();
+}
 }  // namespace

@@ -13,17 +13,7 @@
 #include "vm/services.h"
 #include "vm/stack.h"
 
-// No windows or sound channels exist here, and nothing is shown.
-winid_t glk_window_iterate(winid_t, glui32 *rock) {
-    if (rock) *rock = 0;
-    return nullptr;
-}
-schanid_t glk_schannel_iterate(schanid_t, glui32 *rock) {
-    if (rock) *rock = 0;
-    return nullptr;
-}
-dispatch_rock *window_dispatch_rock(winid_t) { return nullptr; }
-dispatch_rock *schannel_dispatch_rock(schanid_t) { return nullptr; }
+// Nothing is shown here (no windows or sound channels exist either).
 void library_error(const char *) {}
 int32_t prompt_line(const char *, char *, int32_t, int32_t *) { return 0; }
 int32_t prompt_key(const char *, int) { return 27; }

@@ -13,13 +13,7 @@ set -u
 program=$(realpath "$1")
 story=$(realpath "$2")
 case_name=$3
-work=$(mktemp -d)
-socket="vell-e2e-input-$$-$case_name"
-cleanup() {
-    tmux -L "$socket" kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/e2e_terminal.sh"
 
 screen=""
 fail() {
@@ -29,8 +23,7 @@ fail() {
     exit 1
 }
 
-command -v tmux >/dev/null || { echo "tmux missing"; exit 77; }
-infocmp tmux-256color >/dev/null 2>&1 || { echo "no tmux-256color terminal description"; exit 77; }
+require_terminal
 
 pane() { tmux -L "$socket" capture-pane -p -t e2e; }
 send_text() { tmux -L "$socket" send-keys -t e2e -l "$1"; }
@@ -108,8 +101,7 @@ sleep 0.3
 EOF
 chmod +x "$work/shell.sh"
 
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s e2e \
-    "env TERM=tmux-256color PS1='$ ' bash --norc --noprofile" || { echo "tmux will not start"; exit 77; }
+start_pane
 
 # The run goes in a script so that the typed line stays short and unwrapped.
 {

@@ -6,13 +6,7 @@
 set -u
 program=$1
 case_name=$2
-work=$(mktemp -d)
-socket="vell-e2e-$$-$case_name"
-cleanup() {
-    tmux -L "$socket" kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/e2e_terminal.sh"
 
 fail() {
     echo "FAIL ($case_name): $*"
@@ -32,8 +26,7 @@ library options:"
     exit 0
 fi
 
-command -v tmux >/dev/null || { echo "tmux missing"; exit 77; }
-infocmp tmux-256color >/dev/null 2>&1 || { echo "no tmux-256color terminal description"; exit 77; }
+require_terminal
 
 case $case_name in
 nostory) args=() ;;
@@ -43,8 +36,7 @@ small) printf '0123456789' >"$work/small.ulx"; args=("$work/small.ulx") ;;
 *) fail "unknown case" ;;
 esac
 
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s e2e \
-    "env TERM=tmux-256color PS1='$ ' bash --norc --noprofile" || { echo "tmux will not start"; exit 77; }
+start_pane
 
 # The run goes in a script so that the typed line stays short and unwrapped.
 {

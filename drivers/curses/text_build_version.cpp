@@ -11,7 +11,7 @@ int32_t print_text_version(int32_t credits) {
     if (credits)
         std::printf("\nThe screen, keyboard and mouse are handled through ncurses.\n"
                     "Pictures, sounds and graphics windows are left out of this program.\n");
-    std::printf("\nThe Glk interface is described in the Glk specification, version %s.\n",
+    std::printf("\nIt implements version %s of the Glk interface.\n",
                 "0.6.1");
     return 1;
 }

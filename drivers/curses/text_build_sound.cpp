@@ -1,7 +1,7 @@
 // Sound channels in the text-mode program: none is ever made, so every call
 // that names one is refused.
 #include "glk/core/glk.h"
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 #include "glk/dispatch/dispatch.h"
 
 int32_t sound_music_supported() { return 0; }

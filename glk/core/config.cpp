@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "glk/core/event_seams.h"
+#include "glk/core/event_services.h"
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
 

@@ -2,7 +2,7 @@
 // input.  The caller's event record is the pending event while either runs.
 #include "glk/core/event.h"
 
-#include "glk/core/event_seams.h"
+#include "glk/core/event_services.h"
 #include "glk/core/message.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/settings.h"

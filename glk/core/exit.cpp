@@ -7,7 +7,7 @@
 #include "glk/core/attributes.h"
 #include "glk/core/glk.h"
 #include "glk/core/screen_driver.h"
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 #include "glk/core/stream_record.h"
 
 void (*interrupt_handler)(void) = nullptr;

@@ -4,7 +4,7 @@
 #include "glk/core/chars.h"
 #include "glk/core/glk.h"
 #include "glk/core/screen_driver.h"
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 
 static glui32 char_input_answer(glui32 v) {
     if (v <= 255) return char_input_class[v];

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "glk/core/event_seams.h"
+#include "glk/core/event_services.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/settings.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "glk/core/event.h"
-#include "glk/core/event_seams.h"
+#include "glk/core/event_services.h"
 #include "glk/core/message.h"
 #include "glk/core/prompt.h"
 

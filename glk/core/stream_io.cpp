@@ -1,7 +1,7 @@
 // Moving data through streams: the put, get and style workers of each kind.
 #include <cstring>
 
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 #include "glk/core/stream_record.h"
 
 // Bytes left between a memory stream's position and its buffer end.

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "glk/core/fileref.h"
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 #include "glk/core/stream_record.h"
 #include "glk/dispatch/dispatch.h"
 

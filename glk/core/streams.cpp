@@ -2,7 +2,7 @@
 // functions that look streams up rather than move data.
 #include <cstdlib>
 
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 #include "glk/core/stream_record.h"
 #include "glk/dispatch/dispatch.h"
 

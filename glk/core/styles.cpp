@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 #include "glk/core/styles_rebuild.h"
 
 namespace {

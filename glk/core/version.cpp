@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "glk/core/screen_driver.h"
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 
 namespace {
 const char library_version[] = "0.19.1";

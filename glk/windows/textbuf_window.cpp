@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 #include "glk/core/settings.h"
 #include "glk/core/stream_record.h"
 #include "glk/core/styles_rebuild.h"

@@ -1,6 +1,6 @@
 // The Glk accessors of windows: iteration, rock, tree links, type, streams,
 // size, and the drawing requests that only graphics windows take.
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 #include "glk/core/stream_record.h"
 #include "glk/windows/kinds.h"
 #include "glk/windows/pair.h"

@@ -1,5 +1,5 @@
 // Opening and closing windows, and changing a pair's arrangement.
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 #include "glk/core/stream_record.h"
 #include "glk/windows/blank.h"
 #include "glk/windows/kinds.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "glk/core/chars.h"
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 #include "glk/core/settings.h"
 #include "glk/windows/kinds.h"
 #include "glk/windows/textbuf.h"

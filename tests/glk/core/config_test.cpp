@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "glk/core/config.h"
-#include "glk/core/event_seams.h"
+#include "glk/core/event_services.h"
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "glk/core/event.h"
-#include "glk/core/event_seams.h"
+#include "glk/core/event_services.h"
 
 struct event_fakes_state {
     int32_t want_mouse = 0;

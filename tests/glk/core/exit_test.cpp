@@ -12,7 +12,7 @@
 #include "glk/core/exit.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/fileref.h"
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 #include "glk/core/stream_record.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "glk/core/chars.h"
 #include "glk/core/screen_driver.h"
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 #include "tests/glk/core/cp437_display_map.h"
 
 const unsigned char latin1_display_map[96] = {};

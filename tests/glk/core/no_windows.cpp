@@ -1,6 +1,6 @@
 // For core tests that open no window: the window side of window streams,
 // which the window system supplies in the full library.
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 
 void window_put_char(window_record *, unsigned char) {}
 void windows_drop_echo(stream_record *) {}

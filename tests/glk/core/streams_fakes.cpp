@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 #include "glk/core/stream_record.h"
 #include "glk/dispatch/dispatch.h"
 

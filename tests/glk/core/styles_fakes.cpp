@@ -1,6 +1,6 @@
 #include "tests/glk/core/styles_fakes.h"
 
-#include "glk/core/seams.h"
+#include "glk/core/services.h"
 #include "glk/core/styles.h"
 #include "glk/core/version.h"
 

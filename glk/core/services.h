@@ -1,7 +1,5 @@
-// Stand-ins for services the library core calls but that other parts of the
-// library supply.  The groups marked "stand-in in seam_*.cpp" have a
-// placeholder definition in that file, to be deleted when the real one
-// arrives; the build questions at the end are answered by each program.
+// Services the library core calls that other parts of the library supply,
+// and the build questions that each program answers.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +18,12 @@ int window_line_request_pending(const window_record *win);
 stream_record *window_echo_stream(const window_record *win);
 void window_style_set(window_record *win, glui32 style);
 
-// Hyperlink spans of a stream (stand-in in seam_links.cpp).
+// Hyperlink spans of a stream (glk/core/links.h).
 struct link_span;
 void link_spans_free(link_span *newest);
 
-// Sound (stand-in in seam_sound.cpp): at exit the graphics build shuts its
-// graphics library down when sound was started; the text build has nothing.
+// Sound's part in exit (exit_sound.cpp): the text build has no sound to
+// stop.
 void sound_shutdown_at_exit();
 
 // Build questions: each program answers for its pictures and sounds.

@@ -1,6 +1,7 @@
 // Text grid output: characters at the cursor with the deferred wrap,
 // clearing, cursor moves, and drawing the changed runs of cells.
 #include "glk/core/attributes.h"
+#include "glk/core/chars.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/settings.h"
 #include "glk/windows/kinds.h"
@@ -22,12 +23,34 @@ void normalise_cursor(textgrid_record *grid) {
     if (grid->cursor_y < 0) grid->cursor_y = 0;
 }
 
+// A cell holding a byte the display cannot draw (a control character typed
+// into a line or given as initial line text) shows this instead: one cell,
+// never the driver's control handling.
+constexpr unsigned char kPlaceholderCell = '?';
+
+// Which bytes draw as themselves: displayable characters and the display
+// codes the output map makes of them.
+struct drawable_table {
+    bool drawable[256];
+};
+
+drawable_table drawable_bytes() {
+    drawable_table t{};
+    for (int c = 0; c < 256; c++) {
+        if (!char_output_class[c]) continue;
+        t.drawable[c] = true;
+        if (!library_settings.latin) t.drawable[char_output_map[c]] = true;
+    }
+    t.drawable[10] = false;
+    return t;
+}
+
 text_attribute cell_attribute(const window_record *win, unsigned char attribute, unsigned char flag) {
     if (flag) return attribute_from_colors(attribute & 15, attribute >> 4);
     return win->styles[attribute < style_count ? attribute : 0];
 }
 
-void draw_row(textgrid_record *grid, int32_t r) {
+void draw_row(textgrid_record *grid, int32_t r, const drawable_table &shown) {
     textgrid_line &line = grid->rows[r];
     int32_t end = line.dirty_end < grid->width ? line.dirty_end : grid->width;
     const window_record *win = grid->window;
@@ -36,8 +59,10 @@ void draw_row(textgrid_record *grid, int32_t r) {
     while (i < end) {
         unsigned char attribute = line.attributes[i], flag = line.flags[i];
         screen_attr_set(cell_attribute(win, attribute, flag));
-        do screen_put_char(line.characters[i++]);
-        while (i < end && line.attributes[i] == attribute && line.flags[i] == flag);
+        do {
+            unsigned char ch = line.characters[i++];
+            screen_put_char(shown.drawable[ch] ? ch : kPlaceholderCell);
+        } while (i < end && line.attributes[i] == attribute && line.flags[i] == flag);
     }
     line.dirty_first = line.dirty_end = -1;
 }
@@ -108,10 +133,11 @@ void textgrid_redraw(textgrid_record *grid, int32_t all) {
     if (grid->dirty_first < 0) return;
     // Rows and columns left over from a larger size keep their cells but
     // are not drawn.
+    const drawable_table shown = drawable_bytes();
     for (int32_t r = grid->dirty_first; r < grid->dirty_end; r++) {
         textgrid_line &line = grid->rows[r];
         if (line.dirty_first < 0) continue;
-        if (r < grid->height) draw_row(grid, r);
+        if (r < grid->height) draw_row(grid, r, shown);
         line.dirty_first = line.dirty_end = -1;
     }
     screen_attr_set(attribute_from_colors(library_settings.fg, grid->background) | ' ');

@@ -272,6 +272,23 @@ TEST_F(Grid, KeysOutsideTheByteRangeAreRefused) {
     EXPECT_EQ(row(0), std::string(10, ' '));
 }
 
+// Control bytes can reach the cells only as typed or initial line text;
+// each one draws as one cell, never through the driver's control handling
+// (a line break there would carry the rest of the row into the next one).
+TEST_F(Grid, ControlBytesInTheLineAreDrawnAsOneCellEach) {
+    open(10, 3);
+    char line[10] = {'a', '\n', 'b', '\0', '\t', 'c'};
+    glk_request_line_event(win, line, sizeof line, 6);
+    textgrid_insert_key(win, 7);
+    textgrid_update(win);
+    EXPECT_EQ(screen_text(0), "a?b??c?");
+    EXPECT_EQ(screen_text(1), "");
+    EXPECT_TRUE(fake_screen().violations.empty()) << fake_screen().violations.front();
+    textgrid_accept_line(win, 0);
+    EXPECT_EQ(gEvent.val1, 7u);
+    EXPECT_EQ(std::string(line, 7), std::string("a\nb\0\tc\a", 7));  // the cells keep the bytes
+}
+
 TEST_F(Grid, ClearBlanksTheGridAndHomesTheCursor) {
     open(10, 2);
     glk_set_style(style_Emphasized);

@@ -199,8 +199,9 @@ const uint32_t *compileBlock(uint32_t start) {
     uint32_t n = 0;
     int code = setjmp(sBailOut);
     if (code != 0) {
+        // The block ends where compilation had reached, so its VM length
+        // covers the replaced instruction and a prune there drops it.
         bailOut(code);
-        pc = sPatch[0];
     } else {
         for (;;) {
             uint32_t *record = sPatchBottom - kRecordWords;

@@ -35,6 +35,9 @@ void textbuf_replace(textbuf_record *tb, const unsigned char *bytes, int32_t n, 
         tb->changed_end = at + n;
         tb->changed_delta = d;
     } else {
+        // The pending end moves with the text after the replaced bytes.
+        if (tb->changed_end >= at + old) tb->changed_end += d;
+        else if (tb->changed_end > at) tb->changed_end = at + n;
         if (at < tb->changed_start) tb->changed_start = at;
         if (at + n > tb->changed_end) tb->changed_end = at + n;
         tb->changed_delta += d;
@@ -102,6 +105,13 @@ void textbuf_splice_lines(textbuf_record *tb, int32_t first, int32_t end, int32_
         tb->top_line = textbuf_first_row(tb, textbuf_line_at(tb, tb->top_position));
     if (tb->seen_line > end) tb->seen_line += d;
     else if (tb->seen_line >= first) tb->seen_line = first;
+    int32_t top = tb->top_line;
     if (tb->top_line > tb->line_count - tb->height) tb->top_line = tb->line_count - tb->height;
     if (tb->top_line < 0) tb->top_line = 0;
+    // A view pulled down by fewer lines shows other lines on every row above
+    // the change too: draw it whole, and find it again from its new top.
+    if (tb->top_line < top) {
+        tb->redraw_all = 1;
+        tb->top_position = tb->top_line < tb->line_count ? tb->lines[tb->top_line].position : tb->length;
+    }
 }

@@ -278,4 +278,27 @@ TEST(CodeInRam, CachedUntilPrunedWithCacheRam) {
               (std::vector<uint32_t>{111, 111, 222}));
 }
 
+// f in RAM calls g, which turns the illegal byte after that call into a
+// `return 7` and prunes it; the block that held the illegal instruction
+// covers it, so the return finds fresh code there.
+TEST(CodeInRam, PruningAnIllegalInstructionRecompilesIt) {
+    ImageBuilder b;
+    b.func("main", Locals::args(0));
+    b.op(Op::vell_setcacheram, {Opnd::c(1)});
+    b.op(Op::callf, {Opnd::cAddr("f"), Opnd::ramAt("out")});
+    b.op(Op::quit);
+    b.func("g", Locals::args(0));
+    b.op(Op::copyb, {Opnd::c(0x31), Opnd::ramAt("bad", 4)});
+    b.op(Op::vell_prunecache, {Opnd::cAddr("bad"), Opnd::c(1)});
+    b.op(Op::return_, {Opnd::c(0)});
+    b.startRam();
+    b.label("out");
+    b.word(0);
+    b.func("f", Locals::args(0));
+    b.op(Op::callf, {Opnd::cAddr("g"), Opnd::discard()});
+    b.label("bad");
+    b.data({0x01, 0x03, 0x00, 0x00, 0x00, 0x07});  // 0x31 here: return 7
+    EXPECT_EQ(runAndRead(b, {"out"})[0], 7u);
+}
+
 }  // namespace

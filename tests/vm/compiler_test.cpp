@@ -120,7 +120,8 @@ TEST(CompileOperands, RefusedModesAndOpcodes) {
     });
     const CompiledBlock block = compile(d);
     EXPECT_EQ(block.code, (Code{"nop", "error_bad_opcode " + n(d.address("bad"))}));
-    EXPECT_EQ(block.vmLength, d.address("bad") - at);
+    // The block covers the bytes read up to the refusal: opcode and modes.
+    EXPECT_EQ(block.vmLength, d.address("bad") + 2 - at);
 }
 
 TEST(CompileOperands, OpcodeEncodings) {

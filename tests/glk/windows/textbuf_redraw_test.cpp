@@ -73,6 +73,46 @@ TEST_F(TextbufRedraw, FewerLinesBlankTheRowsTheyLeave) {
     EXPECT_EQ(screen_text(2), "");
 }
 
+// Removing text from the last lines while the view shows the end pulls the
+// view down: the rows above the change show other lines now.
+TEST_F(TextbufRedraw, ViewPulledDownByFewerLinesIsDrawnWhole) {
+    open(10, 3);
+    print("l1\nl2\nl3\nl4\nabcdefghijklmno");
+    windows_update();
+    buffers_page(1);
+    ASSERT_EQ(tb->line_count, 6);
+    ASSERT_EQ(tb->top_line, 3);
+    textbuf_replace(tb, nullptr, 0, 17, 10);  // "abcde" is left
+    windows_update();
+    ASSERT_EQ(tb->top_line, 2);
+    EXPECT_EQ(screen_text(0), "l3");
+    EXPECT_EQ(screen_text(1), "l4");
+    EXPECT_EQ(screen_text(2), "abcde");
+    EXPECT_EQ(tb->top_position, tb->lines[2].position);
+}
+
+// A replacement before text still waiting for its layout moves that text's
+// end with it: nothing is laid out past the end of the text, nothing missed.
+TEST_F(TextbufRedraw, ReplacingBeforePendingTextMovesItsEnd) {
+    struct { int32_t at, n, old; std::vector<std::string> rows; } cases[] = {
+        {0, 0, 4, {"a", "b", "c", ""}},              // "abc\n" removed
+        {1, 2, 0, {"axybc", "a", "b", "c", ""}},     // "xy" inserted
+        {2, 1, 3, {"abx", "b", "c", ""}},            // "c\na" becomes "x"
+    };
+    for (const auto &c : cases) {
+        open(20, 5);
+        print("abc\n");
+        windows_update();
+        print("a\nb\nc");
+        textbuf_replace(tb, reinterpret_cast<const unsigned char *>("xy"), c.n, c.at, c.old);
+        EXPECT_LE(tb->changed_end, tb->length);
+        windows_update();
+        std::vector<std::string> rows;
+        for (int32_t row = 0; row < int32_t(c.rows.size()); row++) rows.push_back(screen_text(row));
+        EXPECT_EQ(rows, c.rows) << "at " << c.at;
+    }
+}
+
 TEST_F(TextbufRedraw, BytesTheDisplayCannotShowTakeOneCell) {
     open();
     const unsigned char typed[] = {'a', 27, 'b', 9, 'c', 0x0F};

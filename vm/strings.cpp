@@ -26,12 +26,20 @@ constexpr uint32_t kStubCompressed = 10;
 
 // A root that is a leaf is handled again and again without reading a bit:
 // only a filter (or an embedded function) can ever change what it prints.
-void checkLeafRoot(uint32_t type) {
-    if ((type == kNodeCharacter || type == kNodeCString) && gIosysMode != kModeFilter)
+// A leaf that runs no story code at all (an empty C string, even through a
+// filter) would repeat for ever inside one operation.
+void checkLeafRoot(uint32_t node, uint32_t type) {
+    const bool reference = type >= kNodeIndirect && type <= kNodeDoubleIndirectArgs;
+    if ((type == kNodeCharacter || type == kNodeCString || reference) &&
+        gIosysMode != kModeFilter)
         infiniteStrings();
-    if (type >= kNodeIndirect && type <= kNodeDoubleIndirectArgs &&
-        (gIosysMode == kModeNull || gIosysMode == kModeGlk))
-        infiniteStrings();
+    if (type == kNodeCString && memRead8(node + 1) == 0) infiniteStrings();
+    if (reference) {
+        uint32_t object = memRead32(node + 1);
+        if (type == kNodeDoubleIndirect || type == kNodeDoubleIndirectArgs)
+            object = memRead32(object);
+        if (memRead8(object) == 0xE0 && memRead8(object + 1) == 0) infiniteStrings();
+    }
 }
 
 // Enters what a reference node names: a string to print or a function to
@@ -82,7 +90,7 @@ OutputStep decodeCompressed(uint32_t address, uint32_t bit) {
                 type = memRead8(node);
             } while (type == kNodeBranch);
         } else {
-            checkLeafRoot(type);
+            checkLeafRoot(node, type);
         }
         switch (type) {
         case kNodeEnd:

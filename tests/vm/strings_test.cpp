@@ -265,6 +265,16 @@ TEST(Output, FatalStringsAndTables) {
         {"reference root, Glk system", 2,
          [](StringTableBuilder &t) { t.referenceArgs("r", 11, "fnPtr", {1}); }, {},
          "String table prints infinite strings!"},
+        // Roots that print nothing and call nothing would repeat for ever.
+        {"empty C string root, filter system", 1,
+         [](StringTableBuilder &t) { t.cstring("a", ""); }, {},
+         "String table prints infinite strings!"},
+        {"reference root to an empty string, filter system", 1,
+         [](StringTableBuilder &t) { t.reference("r", 8, "empty"); }, {},
+         "String table prints infinite strings!"},
+        {"reference root, system 3", 3,
+         [](StringTableBuilder &t) { t.reference("r", 9, "emptyPtr"); }, {},
+         "String table prints infinite strings!"},
         {"unknown node", 2,
          [](StringTableBuilder &t) {
              t.raw("x", 5, {});
@@ -309,6 +319,10 @@ TEST(Output, FatalStringsAndTables) {
                                    b.data({0x55, 0, 0, 0});
                                    b.label("fnPtr");
                                    b.wordOf("fn");
+                                   b.label("empty");
+                                   b.cstring("");
+                                   b.label("emptyPtr");
+                                   b.wordOf("empty");
                                    b.func("fn", Locals::args(0));
                                    b.op(Op::return_, {Opnd::c(0)});
                                });

@@ -650,6 +650,7 @@ do_restart:
     L2 = 0;
     goto do_enter_function_L1;
 do_glk: {
+    if (L2 > kGlkMaxArguments) reportFatalError("Wrong number of arguments to Glk function.");
     if (L2 > uint32_t(sp - values)) stackUnderflow();
     reserveArguments(L2);
     for (uint32_t k = 0; k < L2; ++k) args[k] = *--sp;

@@ -46,18 +46,18 @@ static bool reserveBlock(uint64_t need) {
 }
 
 // Makes the first `need` bytes of the block usable.  Pages beyond it are
-// released, so shrinking gives memory back.
+// handed back but stay accessible: the library may still hold a pointer into
+// them (a memory stream or line buffer), and writing there must not fault.
 static bool commitBlock(uint64_t need) {
     size_t want = pageRound(need);
     if (want > sReserved) return false;
     if (want > sCommitted) {
         if (mprotect(gRamBlock + sCommitted, want - sCommitted, PROT_READ | PROT_WRITE) != 0)
             return false;
+        sCommitted = want;
     } else if (want < sCommitted) {
         madvise(gRamBlock + want, sCommitted - want, MADV_DONTNEED);
-        mprotect(gRamBlock + want, sCommitted - want, PROT_NONE);
     }
-    sCommitted = want;
     return true;
 }
 
@@ -133,8 +133,7 @@ int changeMemorySize(uint32_t newEnd) {
     const uint64_t usedBefore = sCommitted;
     if (!commitBlock(blockBytes(newEnd))) return 1;
     const uint64_t clearTo = std::min<uint64_t>(blockBytes(newEnd), usedBefore);
-    if (clearTo > blockBytes(gEndMem))
-        std::memset(ramAt(gEndMem), 0, size_t(clearTo - blockBytes(gEndMem)));
+    if (clearTo > blockBytes(gEndMem)) zeroRam(gEndMem, uint64_t(gEndMem) + (clearTo - blockBytes(gEndMem)));
     gEndMem = newEnd;
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/glk/dispatch/fake_glk.h"
+#include "tests/support/fatal_death.h"
 #include "tests/vm/vmcore_harness.h"
 #include "vm/glk_registry.h"
 #include "vm/memory.h"
@@ -50,4 +51,18 @@ TEST(GlkOperation, ArgumentsResultsAndStackReferences) {
     EXPECT_EQ(gFakeCalls[2].args, (std::vector<std::string>{"\"hello\""}));
     EXPECT_EQ(memRead32(b.address("depth")), 0u);
     releaseStory();
+}
+
+// A count beyond what any Glk function takes is refused as such before the
+// interpreter pops anything, whatever the stack holds.
+TEST(GlkOperationDeathTest, HugeArgumentCountIsTheWrongNumber) {
+    for (uint32_t count : {65u, 0x10000u, 0xFFFFFFFFu}) {
+        ImageBuilder b;
+        b.func("main", Locals::args(0));
+        b.op(Op::copy, {Opnd::c(1), Opnd::stack()});
+        b.op(Op::glk, {Opnd::c(0x04), Opnd::c(int32_t(count)), Opnd::discard()});
+        b.op(Op::quit);
+        const std::vector<uint8_t> image = b.finish();
+        EXPECT_FATAL(runStory(image), "Wrong number of arguments to Glk function.") << count;
+    }
 }

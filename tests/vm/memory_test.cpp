@@ -159,6 +159,20 @@ TEST_F(Memory, SetMemSize) {
     EXPECT_EQ(memRead32(0x3FFFFFC), 7u);
 }
 
+// The library may still hold a native pointer into RAM that setmemsize has
+// given back (a memory stream or line buffer high in memory): writing through
+// it must not fault, and the bytes never reappear in VM memory.
+TEST_F(Memory, ShrinkKeepsHeldPointersUsable) {
+    ASSERT_EQ(changeMemorySize(0x100000), 0);
+    uint8_t *held = ramAt(0x80000);
+    ASSERT_EQ(changeMemorySize(0x500), 0);
+    held[0] = 0xAB;
+    held[100] = 0xCD;
+    ASSERT_EQ(changeMemorySize(0x100000), 0);
+    EXPECT_EQ(memRead8(0x80000), 0u);
+    EXPECT_EQ(memRead8(0x80064), 0u);
+}
+
 TEST_F(Memory, ReloadRestoresRamExceptTheProtectedRange) {
     struct Case {
         uint32_t start, length;

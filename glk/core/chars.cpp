@@ -10,6 +10,8 @@ unsigned char char_upper_table[256];
 unsigned char char_input_class[256];
 unsigned char char_output_class[256];
 unsigned char char_output_map[256];
+static unsigned char sTypedFromDisplay[256];
+static int sLatin = 1;
 
 const char *const transliteration_table[96] = {
     // A0-AF
@@ -70,8 +72,22 @@ void char_tables_build(int latin, const unsigned char *display_map) {
         char_input_class[c] = in;
         char_output_class[c] = out;
         if (!latin) char_output_map[c] = c < 160 ? static_cast<unsigned char>(c) : display_map[c - 160];
+        sTypedFromDisplay[c] = static_cast<unsigned char>(c);
     }
+    if (!latin)
+        for (int c = 160; c < 256; ++c)
+            if (display_map[c - 160]) sTypedFromDisplay[display_map[c - 160]] = static_cast<unsigned char>(c);
+    sLatin = latin;
 }
+
+unsigned char typed_to_display(unsigned char ch) {
+    if (sLatin || !char_output_class[ch]) return ch;
+    return char_output_map[ch];
+}
+
+bool typable(int32_t key) { return sLatin || key < 128 || (key < 256 && char_input_class[key]); }
+
+unsigned char display_to_typed(unsigned char code) { return sLatin ? code : sTypedFromDisplay[code]; }
 
 void char_tables_init() { char_tables_build(library_settings.latin, latin1_display_map); }
 

@@ -12,6 +12,16 @@ extern unsigned char char_input_class[256];  // 1: typable as itself
 extern unsigned char char_output_class[256]; // 1: the display can show it
 extern unsigned char char_output_map[256];   // display code (used with -latin off)
 
+// Typed text is kept in windows as display codes, like story output, and
+// handed to the story in Latin-1: these convert one typed character each
+// way (both are the identity with -latin on, and for characters the display
+// cannot show).
+unsigned char typed_to_display(unsigned char ch);
+// Whether a typed key may go into a line: with -latin off, characters above
+// 127 that the display cannot show cannot be typed.
+bool typable(int32_t key);
+unsigned char display_to_typed(unsigned char code);
+
 // Display codes of Latin-1 A0-FF, 0 where the display has none; each
 // program links its own.
 extern const unsigned char latin1_display_map[96];

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "glk/core/chars.h"
 #include "glk/core/event.h"
 #include "glk/core/event_services.h"
 #include "glk/core/message.h"
@@ -18,7 +19,7 @@ void prompt_line_draw(prompt_editor *editor) {
     move_within_screen(editor->row, editor->text_column);
     int32_t room = screen_columns() - editor->text_column;
     for (int32_t i = 0; i < editor->length && i < room; i++)
-        screen_put_char((unsigned char)editor->text[i]);
+        screen_put_char(typed_to_display((unsigned char)editor->text[i]));
     if (editor->text_column < screen_columns()) screen_clear_to_eol();
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "glk/core/chars.h"
 #include "glk/core/message.h"
 #include "glk/windows/editor.h"
 
@@ -40,9 +41,9 @@ void delete_region(window_record *win, textbuf_record *tb) {
 
 void textbuf_insert_key(window_record *win, int32_t key) {
     textbuf_record *tb = editing(win);
-    if (!tb || key < 0 || key > 255) return;
+    if (!tb || key < 0 || key > 255 || !typable(key)) return;
     if (overwrite_mode) textbuf_delete(win, 12);
-    unsigned char byte = static_cast<unsigned char>(key);
+    unsigned char byte = typed_to_display(static_cast<unsigned char>(key));
     insert_at_cursor(tb, &byte, 1);
     textbuf_redraw(tb);
     if (tb->top_line < tb->line_count - tb->height) textbuf_scroll(win, 8);

@@ -3,7 +3,9 @@
 // character request, and where the input cursor is drawn.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "glk/core/chars.h"
 #include "glk/core/stream_record.h"
 #include "glk/dispatch/dispatch.h"
 #include "glk/windows/editor.h"
@@ -31,12 +33,13 @@ void remember_line(textbuf_record *tb, int32_t typed) {
 glui32 end_line(window_record *win, bool accepted) {
     textbuf_record *tb = win->data.textbuf;
     int32_t typed = tb->length - tb->input_start;
-    if (win->echo)
-        stream_put_line(win->echo, reinterpret_cast<const char *>(typed_line(tb)), glui32(typed));
+    std::string line(reinterpret_cast<const char *>(typed_line(tb)), size_t(typed));
+    for (char &c : line) c = char(display_to_typed(static_cast<unsigned char>(c)));
+    if (win->echo) stream_put_line(win->echo, line.data(), glui32(typed));
     if (accepted) remember_line(tb, typed);
     glui32 maximum = glui32(tb->input_maximum);
     glui32 n = glui32(typed) < maximum ? glui32(typed) : maximum;
-    if (n > 0 && tb->input_buffer) std::memcpy(tb->input_buffer, typed_line(tb), n);
+    if (n > 0 && tb->input_buffer) std::memcpy(tb->input_buffer, line.data(), n);
     win->style = glui32(tb->saved_style);
     textbuf_push_style(tb, tb->saved_style);
     char *buffer = tb->input_buffer;
@@ -90,7 +93,9 @@ void textbuf_request_line(window_record *win, char *buffer, glui32 maximum, glui
     tb->history_browse = tb->history_next;
     glui32 n = initial < maximum ? initial : maximum;
     if (buffer && n > 0 && n <= glui32(0x7FFFFFFF - tb->length)) {
-        textbuf_replace(tb, reinterpret_cast<const unsigned char *>(buffer), int32_t(n),
+        std::string shown(buffer, n);
+        for (char &c : shown) c = char(typed_to_display(static_cast<unsigned char>(c)));
+        textbuf_replace(tb, reinterpret_cast<const unsigned char *>(shown.data()), int32_t(n),
                         tb->input_cursor, 0);
         tb->input_cursor = tb->length;
     }

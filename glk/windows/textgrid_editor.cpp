@@ -2,6 +2,7 @@
 // the input row and is redrawn at once after every change.
 #include <cstring>
 
+#include "glk/core/chars.h"
 #include "glk/windows/editor.h"
 #include "glk/windows/keymaps.h"
 #include "glk/windows/textgrid.h"
@@ -56,7 +57,8 @@ void textgrid_insert_key(window_record *win, int32_t key) {
     textgrid_record *grid = editing_grid(win);
     // Keys outside the byte range (a negative one may come from a typed
     // key number) are refused.
-    if (!grid || key < 0 || key > 255 || grid->input_length >= grid->input_maximum) return;
+    if (!grid || key < 0 || key > 255 || !typable(key) || grid->input_length >= grid->input_maximum)
+        return;
     if (overwrite_mode) textgrid_delete(win, 12);
     textgrid_line &line = input_line(grid);
     int32_t column = grid->input_column;
@@ -64,7 +66,7 @@ void textgrid_insert_key(window_record *win, int32_t key) {
     std::memmove(line.characters + column + at + 1, line.characters + column + at, size_t(end - at));
     line.attributes[column + end] = kGridInputStyle;
     line.flags[column + end] = 0;
-    line.characters[column + at] = static_cast<unsigned char>(key);
+    line.characters[column + at] = typed_to_display(static_cast<unsigned char>(key));
     mark_input(grid, at, end + 1);
     grid->input_cursor = at + 1;
     grid->input_length = end + 1;

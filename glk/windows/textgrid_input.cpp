@@ -1,6 +1,7 @@
 // Text grid input: a line typed in place at the cursor, and single keys.
 #include <cstring>
 
+#include "glk/core/chars.h"
 #include "glk/core/stream_record.h"
 #include "glk/dispatch/dispatch.h"
 #include "glk/windows/kinds.h"
@@ -30,8 +31,10 @@ int32_t room_at_cursor(const textgrid_record *grid, glui32 maximum) {
 glui32 end_line(window_record *win, textgrid_record *grid) {
     int32_t length = grid->input_length;
     char *buffer = grid->input_buffer;
-    if (length > 0)
-        std::memcpy(buffer, grid->rows[grid->input_row].characters + grid->input_column, size_t(length));
+    if (length > 0) {
+        const unsigned char *typed = grid->rows[grid->input_row].characters + grid->input_column;
+        for (int32_t i = 0; i < length; ++i) buffer[i] = char(display_to_typed(typed[i]));
+    }
     if (win->echo) stream_put_line(win->echo, buffer, glui32(length));
     grid->cursor_x = 0;
     grid->cursor_y = grid->input_row + 1;
@@ -60,7 +63,8 @@ void textgrid_request_line(window_record *win, char *buffer, glui32 maximum, glu
     int32_t n = initial < glui32(max) ? int32_t(initial) : max;
     if (n > 0) {
         textgrid_line &line = grid->rows[grid->input_row];
-        std::memcpy(line.characters + grid->input_column, buffer, size_t(n));
+        for (int32_t i = 0; i < n; ++i)
+            line.characters[grid->input_column + i] = typed_to_display(static_cast<unsigned char>(buffer[i]));
         std::memset(line.attributes + grid->input_column, kGridInputStyle, size_t(n));
         std::memset(line.flags + grid->input_column, 0, size_t(n));
         textgrid_mark_dirty(grid, grid->input_row, grid->input_column, grid->input_column + n);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "glk/core/chars.h"
 #include "glk/windows/editor.h"
 #include "glk/windows/keymaps.h"
 #include "glk/windows/kinds.h"
@@ -184,6 +185,22 @@ TEST_F(Grid, InitialTextIsShownInTheInputStyleAndReturnedAsItIs) {
     EXPECT_EQ(gEvent.val1, 3u);
     EXPECT_EQ(std::string(line, 3), "abc");
     EXPECT_EQ(win->style, glui32(style_Header));
+}
+
+// With -latin off typed and initial text is kept in display codes and
+// handed back in Latin-1.
+TEST_F(Grid, LatinCharactersAreKeptInDisplayCodesAndReturnedAsLatin1) {
+    open(20, 3);
+    unsigned char map[96] = {};
+    map[0xE9 - 0xA0] = 0x82;  // e acute on a code-page display; nothing else
+    char_tables_build(0, map);
+    char line[10] = "\xE9";
+    glk_request_line_event(win, line, sizeof line, 1);
+    textgrid_insert_key(win, 0xE9);
+    textgrid_insert_key(win, 0xA4);  // no display code: cannot be typed
+    EXPECT_EQ(row(0).substr(0, 3), "\x82\x82 ");
+    textgrid_accept_line(win, 0);
+    EXPECT_EQ(std::string(line, gEvent.val1), "\xE9\xE9");
 }
 
 TEST_F(Grid, CancelWritesTheEventRecordAndStoresNone) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "glk/core/chars.h"
 #include "tests/glk/windows/input_fakes.h"
 
 namespace {
@@ -78,6 +79,26 @@ TEST_F(LineInput, InitialTextIsShownAsTypedWithTheCursorAfterIt) {
     EXPECT_EQ(gEvent.val1, 5u);
     EXPECT_EQ(std::string(buffer, 5), "hello");
     EXPECT_EQ(win->line_request, 0u);
+}
+
+// With -latin off the typed line is kept and shown in display codes, as
+// story output is, and the story, the echo and the history get Latin-1.
+TEST_F(LineInput, TypedLatin1IsShownInDisplayCodesAndReachesTheStoryAsLatin1) {
+    unsigned char map[96] = {};
+    map[0xE9 - 0xA0] = 0x82;  // e acute on a code-page display; nothing else
+    open();
+    char_tables_build(0, map);
+    echo_capture echo(win);
+    buffer[0] = '\xE9';
+    request(sizeof buffer, 1);
+    EXPECT_EQ(typed(), "\x82");
+    press("caf\xE9{164}\n");  // 0xA4 has no display code: it cannot be typed
+    EXPECT_EQ(std::string(buffer, gEvent.val1), "\xE9" "caf\xE9");
+    EXPECT_EQ(echo.text(), "\xE9" "caf\xE9\n");
+    EXPECT_EQ(scrollback(), "\x82" "caf\x82\n");
+    EXPECT_EQ(browse_history(), std::vector<std::string>{"\x82" "caf\x82"});
+    press("\n");
+    EXPECT_EQ(std::string(buffer, gEvent.val1), "\xE9" "caf\xE9");
 }
 
 TEST_F(LineInput, ShortStoryBufferGetsItsLengthWhileEchoAndHistoryKeepTheWholeLine) {

@@ -5,32 +5,11 @@
 #include "glk/core/chars.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/settings.h"
+#include "glk/windows/drawable.h"
 #include "glk/windows/services.h"
 #include "glk/windows/textbuf.h"
 
 namespace {
-
-// A cell shown for a byte that the display cannot draw (a control character
-// typed into a line or given as initial line text): one cell, never the
-// driver's control handling.
-constexpr unsigned char kPlaceholderCell = '?';
-
-// Which bytes the text may hold that draw as themselves: displayable
-// characters and the display codes the output map makes of them.
-struct drawable_table {
-    bool drawable[256];
-};
-
-drawable_table drawable_bytes() {
-    drawable_table t{};
-    for (int c = 0; c < 256; c++) {
-        if (!char_output_class[c]) continue;
-        t.drawable[c] = true;
-        if (!library_settings.latin) t.drawable[char_output_map[c]] = true;
-    }
-    t.drawable[10] = false;
-    return t;
-}
 
 // One past the reserved rows below a display line.
 int32_t end_row_of(const textbuf_record *tb, int32_t line) {

@@ -4,6 +4,7 @@
 #include "glk/core/chars.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/settings.h"
+#include "glk/windows/drawable.h"
 #include "glk/windows/kinds.h"
 #include "glk/windows/textgrid.h"
 
@@ -21,28 +22,6 @@ void normalise_cursor(textgrid_record *grid) {
         if (grid->cursor_y < kFarCoordinate) grid->cursor_y += 1;
     }
     if (grid->cursor_y < 0) grid->cursor_y = 0;
-}
-
-// A cell holding a byte the display cannot draw (a control character typed
-// into a line or given as initial line text) shows this instead: one cell,
-// never the driver's control handling.
-constexpr unsigned char kPlaceholderCell = '?';
-
-// Which bytes draw as themselves: displayable characters and the display
-// codes the output map makes of them.
-struct drawable_table {
-    bool drawable[256];
-};
-
-drawable_table drawable_bytes() {
-    drawable_table t{};
-    for (int c = 0; c < 256; c++) {
-        if (!char_output_class[c]) continue;
-        t.drawable[c] = true;
-        if (!library_settings.latin) t.drawable[char_output_map[c]] = true;
-    }
-    t.drawable[10] = false;
-    return t;
 }
 
 text_attribute cell_attribute(const window_record *win, unsigned char attribute, unsigned char flag) {

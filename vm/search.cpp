@@ -61,10 +61,19 @@ void fetchSearchKey(uint8_t buffer[4], uint32_t key, uint32_t keySize, uint32_t 
     }
 }
 
+#ifdef VELL_FUZZ
+// Fuzzing build: a search stops once the fuzzer has ended the run's budget,
+// so a story that asks for four thousand million comparisons still ends.
+#include "vm/interpreter.h"
+static bool runBudgetSpent() { return gOperationCount > UINT64_MAX / 4; }
+#else
+static bool runBudgetSpent() { return false; }
+#endif
+
 uint32_t searchLinear(uint32_t key, uint32_t keySize, uint32_t start, uint32_t structSize,
                       uint32_t count, uint32_t keyOffset, uint32_t options) {
     const SearchKey k = makeKey(key, keySize, options);
-    for (uint32_t i = 0; i < count; i++) {
+    for (uint32_t i = 0; i < count && !runBudgetSpent(); i++) {
         const uint32_t s = start + i * structSize;
         if (compareAt(k, s + keyOffset) == 0) return (options & kSearchReturnIndex) ? i : s;
         if ((options & kSearchZeroKeyTerminates) && allZeroAt(s + keyOffset, keySize)) break;
@@ -90,7 +99,7 @@ uint32_t searchBinary(uint32_t key, uint32_t keySize, uint32_t start, uint32_t s
 uint32_t searchLinked(uint32_t key, uint32_t keySize, uint32_t start, uint32_t keyOffset,
                       uint32_t nextOffset, uint32_t options) {
     const SearchKey k = makeKey(key, keySize, options);
-    for (uint32_t node = start; node != 0; node = memRead32(node + nextOffset)) {
+    for (uint32_t node = start; node != 0 && !runBudgetSpent(); node = memRead32(node + nextOffset)) {
         if (compareAt(k, node + keyOffset) == 0) return node;
         if ((options & kSearchZeroKeyTerminates) && allZeroAt(node + keyOffset, keySize)) return 0;
     }

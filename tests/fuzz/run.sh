@@ -29,8 +29,10 @@ done
 options() { if [ "$1" = story ]; then echo "-detect_leaks=0"; fi; }
 
 status=0
-echo "== fuzz_story: stories that never end by themselves"
+# Stories that never end by themselves, and the inputs of earlier findings.
+echo "== fuzz_story: stories that never end by themselves, earlier findings"
 "$build/tests/fuzz/fuzz_story" -detect_leaks=0 -timeout=10 "$build"/watchdog/* \
+  "$root"/tests/fuzz/regressions/story/* \
   >"$build/watchdog.log" 2>&1 || { status=1; tail -20 "$build/watchdog.log"; }
 for t in $targets; do
   echo "== fuzz_$t: $seconds s"

@@ -4,8 +4,15 @@
 # its seeds: the files in seeds/<target>/, the generated ones and, for the
 # story target, the compiled test stories.  A crash, hang or leak leaves its
 # input in build-fuzz/findings/ and makes the script fail.
+#
+#   run.sh [SECONDS] [--repeatable]
+# --repeatable (what CI uses) fixes the random seed and the number of runs
+# of each target, so a run explores the same inputs every time: it checks
+# that nothing found before has come back, while open-ended runs look for
+# new findings.
 set -eu
 seconds=${1:-60}
+repeatable=${2:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build-fuzz
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g -O1 -DVELL_FUZZ"
@@ -26,7 +33,16 @@ done
 
 # A story run ended by a fatal error or the watchdog is abandoned where it
 # stood, so what it held is not a leak: the story target skips leak checks.
-options() { if [ "$1" = story ]; then echo "-detect_leaks=0"; fi; }
+options() {
+  if [ "$1" = story ]; then echo "-detect_leaks=0"; fi
+  if [ "$repeatable" = --repeatable ]; then
+    case $1 in
+    story) echo "-seed=1 -runs=30000" ;;
+    blorb) echo "-seed=1 -runs=2000000" ;;
+    restore) echo "-seed=1 -runs=1000000" ;;
+    esac
+  fi
+}
 
 status=0
 # Stories that never end by themselves, and the inputs of earlier findings.

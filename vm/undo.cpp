@@ -72,6 +72,25 @@ void restorePage(const uint8_t *page, uint32_t p, uint64_t protectStart, uint64_
     std::memcpy(ram + keepTo, page + keepTo, kUndoPageBytes - keepTo);
 }
 
+// The store after a push whose record alone is over the budget: empty, and
+// the story learns that nothing was kept.
+uint32_t discardOverBudget() {
+    clearUndoStore();
+    return 1;
+}
+
+// Frees the pages a record under construction copied (its first `filled`
+// slots), then the record itself; shared pages and image bytes stay.
+void freeNewPages(UndoRecord *record, uint32_t filled) {
+    for (uint32_t k = 0; k < filled; k++) {
+        const uint8_t *page = record->pages[k];
+        if (!pointsIntoImage(page) && !sharesPage(gUndo, k, page)) std::free(const_cast<uint8_t *>(page));
+    }
+    std::free(record->pages);
+    std::free(record->stack);
+    std::free(record);
+}
+
 }  // namespace
 
 void initUndoStore(uint32_t budget) {
@@ -84,6 +103,9 @@ uint32_t pushUndoState(uint32_t *stackBase, uint32_t *stackTop) {
     const uint32_t stackBytes = uint32_t(stackTop - stackBase) * 4;
     const uint32_t pageCount = (gEndMem - gRamStart) / kUndoPageBytes;
     uint64_t size = kUndoRecordCost + kUndoPageSlotCost * pageCount + stackBytes;
+    // A record that alone is over the budget would empty the store once
+    // pushed; empty it now instead of copying a memory that may be huge.
+    if (size > gMaxUndo) return discardOverBudget();
 
     auto *record = static_cast<UndoRecord *>(allocateOrDie(sizeof(UndoRecord), "Couldn't allocate undo record"));
     record->endMem = gEndMem;
@@ -95,7 +117,13 @@ uint32_t pushUndoState(uint32_t *stackBase, uint32_t *stackTop) {
     std::memcpy(record->stack, stackBase, stackBytes);
     record->prev = record->next = nullptr;
 
-    for (uint32_t k = 0; k < pageCount; k++) record->pages[k] = snapshotPage(k, size);
+    for (uint32_t k = 0; k < pageCount; k++) {
+        record->pages[k] = snapshotPage(k, size);
+        if (size > gMaxUndo) {
+            freeNewPages(record, k + 1);
+            return discardOverBudget();
+        }
+    }
 
     record->prev = gUndo;
     if (gUndo) gUndo->next = record;

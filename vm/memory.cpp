@@ -128,6 +128,11 @@ int checkGameChecksum() {
 int changeMemorySize(uint32_t newEnd) {
     if (newEnd < gOriginalEndMem) return 1;
     if (newEnd % 256 != 0) return 1;
+#ifdef VELL_FUZZ
+    // Fuzzing build: memory stays small, so that no input spends its time or
+    // the fuzzer's memory on copying or lending gigabytes.
+    if (newEnd > (64u << 20)) return 1;
+#endif
     // Pages committed now are fresh and read as zero; only the part of the
     // block that was committed before can hold bytes from earlier.
     const uint64_t usedBefore = sCommitted;

@@ -1,10 +1,8 @@
 # The public conformance story, group by group, with the real VM and
-# library on the fake screen (one CTest entry per group).  The fake screen
-# comes first, so only the text build's own parts come from the curses
-# driver's library.
+# library on the fake screen (one CTest entry per group).
 set(conformance_group)
 foreach(lib vell_vm vell_glk_dispatch vell_blorb vell_glk_core vell_glk_windows vell_glk_setup
-            vell_driver_curses)
+            vell_program vell_classic_build)
   get_target_property(type ${lib} TYPE)
   if(type STREQUAL "STATIC_LIBRARY")
     list(APPEND conformance_group ${lib})

@@ -275,20 +275,15 @@ TEST_F(ConfigMenu, AFailedWriteShowsTheMessageAndLeavesTheOldFile) {
     struct {
         const char *what;
         std::string target;
-        bool needs_non_root;
         rlim_t size_limit;  // 0: none
     } cases[] = {
-        {"a directory", tree.path("cfgdir"), false, 0},
-        {"a missing directory", tree.path("missing/glk.cfg"), false, 0},
-        {"a write cut short", tree.path("glk.cfg"), false, 64},
-        {"a read-only file", tree.path("readonly.cfg"), true, 0},
+        {"a directory", tree.path("cfgdir"), 0},
+        {"a missing directory", tree.path("missing/glk.cfg"), 0},
+        {"a write cut short", tree.path("glk.cfg"), 64},
     };
     tree.directory("cfgdir");
     tree.file("glk.cfg", old_text);
-    tree.file("readonly.cfg", old_text);
-    chmod(tree.path("readonly.cfg").c_str(), 0444);
     for (const auto &c : cases) {
-        if (c.needs_non_root && geteuid() == 0) continue;  // root writes anywhere
         screen_size(80, 25);
         screens.clear();
         gPromptAnswers.push_back({1, c.target});
@@ -306,8 +301,55 @@ TEST_F(ConfigMenu, AFailedWriteShowsTheMessageAndLeavesTheOldFile) {
         EXPECT_EQ(line(3, 20), "   Apply these settings to all current windows") << c.what;
     }
     EXPECT_EQ(tree.read("glk.cfg"), old_text);
-    EXPECT_EQ(tree.read("readonly.cfg"), old_text);
-    EXPECT_EQ(tree.entries(), (std::vector<std::string>{"cfgdir", "glk.cfg", "readonly.cfg"}));
+    EXPECT_EQ(tree.entries(), (std::vector<std::string>{"cfgdir", "glk.cfg"}));
+}
+
+using ConfigMenuDeathTest = ConfigMenu;
+
+// A file its owner made read-only, in a directory anyone may write to (where
+// a rename alone would replace it).  Root writes anywhere, so as root the
+// attempt runs as the user nobody in a child process.
+TEST_F(ConfigMenuDeathTest, AReadOnlySettingsFileStaysAsItWas) {
+    const std::string old_text = "MORE OFF\n";
+    tree.file("glk.cfg", old_text);
+    chmod(tree.path("glk.cfg").c_str(), 0444);
+    chmod(tree.root.c_str(), 0777);
+    auto refused = [&] {
+        gPromptAnswers.push_back({1, tree.path("glk.cfg")});
+        menu({UP, ENTER, 'x', ESC});
+        return text_at(2, 20, 40) == "Can not write file" && tree.read("glk.cfg") == old_text &&
+               tree.entries() == std::vector<std::string>{"glk.cfg"};
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(refused());
+        return;
+    }
+    EXPECT_EXIT(
+        {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+            _exit(refused() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ConfigMenu, ColoursBelowZeroAreWrittenAsTheColoursTheyDrawIn) {
+    library_settings.fg = -5;
+    library_settings.bg = 20;
+    gPromptAnswers.push_back({1, tree.path("glk.cfg")});
+    menu({UP, ENTER, ESC});
+    const std::string text = tree.read("glk.cfg");
+    EXPECT_NE(text.find("\nFOREGROUND 11\nBACKGROUND 20\n"), std::string::npos) << text;
+}
+
+TEST_F(ConfigMenu, ASymbolicLinkStaysAndTheFileItNamesIsReplaced) {
+    tree.file("real.cfg", "HISTORY 7\n");
+    ASSERT_EQ(symlink("real.cfg", tree.path("glk.cfg").c_str()), 0);
+    gPromptAnswers.push_back({1, tree.path("glk.cfg")});
+    menu({UP, ENTER, ESC});
+    struct stat info;
+    ASSERT_EQ(lstat(tree.path("glk.cfg").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(tree.read("real.cfg").rfind("HISTORY 7\nMESSAGELINE ON\n", 0), 0u);
 }
 
 TEST_F(ConfigMenu, TheNameOfferedAndACancelledOrEmptyName) {

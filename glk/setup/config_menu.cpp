@@ -244,7 +244,8 @@ void apply_to_windows() {
 void write_settings() {
     const char *configured = std::getenv("GLKCFG");
     const std::string offered = configured && *configured ? configured : "glk.cfg";
-    const size_t capacity = std::max(size_t(kFileNameCapacity), std::min(offered.size(), size_t(INT32_MAX - 1)));
+    const size_t longest = std::min(offered.size(), size_t(INT32_MAX - 1));
+    const size_t capacity = std::max(size_t(kFileNameCapacity), longest);
     std::vector<char> answer(capacity + 1, '\0');
     int32_t length = int32_t(std::min(offered.size(), capacity));
     std::copy(offered.begin(), offered.begin() + length, answer.begin());

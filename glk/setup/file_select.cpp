@@ -57,7 +57,8 @@ struct column_place {
 
 column_place place_of(bool directories) {
     const int32_t quarter = screen_columns() / 4;
-    if (directories) return column_place{quarter * 2, (screen_columns() / 2) | 1, quarter * 3, INT_MAX};
+    if (directories)
+        return column_place{quarter * 2, (screen_columns() / 2) | 1, quarter * 3, INT_MAX};
     return column_place{2, 3, quarter, quarter * 2};
 }
 
@@ -74,8 +75,10 @@ void draw_column(const name_column &column, bool directories) {
     const int32_t count = int32_t(column.names.size());
     const int32_t visible = std::min(count - column.top, shown_rows());
     if (column.top > 0) put_clipped(3, place.count, "[" + std::to_string(column.top) + "]");
-    for (int32_t i = 0; i < visible; i++)
-        put_clipped(kFirstNameRow + i, place.names, column.names[size_t(column.top + i)], 0, place.right);
+    for (int32_t i = 0; i < visible; i++) {
+        const std::string &name = column.names[size_t(column.top + i)];
+        put_clipped(kFirstNameRow + i, place.names, name, 0, place.right);
+    }
     const int32_t below = count - column.top - std::max(visible, 0);
     if (below > 0) put_clipped(screen_rows() - 6, place.count, "[" + std::to_string(below) + "]");
 }
@@ -125,7 +128,8 @@ void move_to_focus(const selector &s) {
         move_within_screen(std::max(selected_row(s.files), kFirstNameRow), place_of(false).sign);
         return;
     default:
-        move_within_screen(std::max(selected_row(s.directories), kFirstNameRow), place_of(true).sign);
+        move_within_screen(std::max(selected_row(s.directories), kFirstNameRow),
+                           place_of(true).sign);
         return;
     }
 }
@@ -178,7 +182,8 @@ edit_result edit_key(text_field &field, library_key_code key, int32_t row, int32
         field.text.erase(--field.cursor, 1);
         return edit_result::redraw;
     default:
-        if (key < 32 || key > 126 || field.text.size() >= field.capacity) return edit_result::unchanged;
+        if (key < 32 || key > 126 || field.text.size() >= field.capacity)
+            return edit_result::unchanged;
         field.text.insert(field.cursor, 1, char(key));
         put_clipped(row, text_column + cells(field.cursor), field.text, field.cursor);
         field.cursor++;
@@ -287,8 +292,10 @@ bool field_key(selector &s, library_key_code key, std::string *chosen) {
             filesel_draw(s);
         return false;
     case field_filter:
-        if (key == 13) list(s);
-        else if (edit_key(s.filter, key, filter_row(), 1 + kFilterLabelWidth) == edit_result::redraw)
+        if (key == 13)
+            list(s);
+        else if (edit_key(s.filter, key, filter_row(), 1 + kFilterLabelWidth) ==
+                 edit_result::redraw)
             filesel_draw(s);
         return false;
     default:

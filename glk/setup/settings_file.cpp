@@ -52,7 +52,8 @@ std::string first_word(const std::string &line) {
     size_t at = 0;
     while (at < line.size() && is_blank(line[at])) at++;
     std::string word;
-    while (at < line.size() && !is_blank(line[at]) && line[at] != '\r') word += ascii_upper(line[at++]);
+    while (at < line.size() && !is_blank(line[at]) && line[at] != '\r')
+        word += ascii_upper(line[at++]);
     return word;
 }
 

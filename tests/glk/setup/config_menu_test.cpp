@@ -123,7 +123,8 @@ TEST_F(ConfigMenu, EnterStepsEachRowThroughItsValues) {
          {"   Show links in all windows", "   Show links in no windows",
           "   Show links in grid windows", "   Show links in buffer windows"}},
         {9, nullptr, {"   Sound (if available) [OFF]", "   Sound (if available) [ON]"}},
-        {10, [] { library_settings.fg = 15; }, {"   Forground Color [0]", "   Forground Color [1]"}},
+        {10, [] { library_settings.fg = 15; },
+         {"   Forground Color [0]", "   Forground Color [1]"}},
         // A colour from the command line outside 0-15 comes back into range.
         {11, [] { library_settings.bg = -3; },
          {"   Background Color [14]", "   Background Color [15]"}},
@@ -195,13 +196,15 @@ TEST_F(ConfigMenu, LocksShowOnTheirRows) {
 TEST_F(ConfigMenu, ApplyGivesEveryWindowFreshAttributesAndGridsStayReversed) {
     library_settings.revgrid = 1;
     winid_t buffer = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 1);
-    winid_t grid = glk_window_open(buffer, winmethod_Above | winmethod_Fixed, 1, wintype_TextGrid, 2);
+    winid_t grid =
+        glk_window_open(buffer, winmethod_Above | winmethod_Fixed, 1, wintype_TextGrid, 2);
     ASSERT_TRUE(buffer && grid);
     glk_stylehint_set(wintype_AllTypes, style_Emphasized, stylehint_TextColor, 0xFF0000);
     default_style_words[style_Header] = 0x4C;
     menu({UP, UP, ENTER, ESC});
     for (int s = 0; s < style_count; s++) EXPECT_EQ(current_style_words[s], default_style_words[s]);
-    for (winid_t win = glk_window_iterate(nullptr, nullptr); win; win = glk_window_iterate(win, nullptr)) {
+    for (winid_t win = glk_window_iterate(nullptr, nullptr); win;
+         win = glk_window_iterate(win, nullptr)) {
         const text_attribute *table =
             win == grid ? grid_style_attributes : buffer_style_attributes;
         for (int s = 0; s < style_count; s++) EXPECT_EQ(win->styles[s], table[s]) << win->type;

@@ -38,8 +38,10 @@ protected:
         keys(scripted);
         std::vector<char> buffer(size + 8, 'G');
         std::memcpy(buffer.data(), typed.c_str(), typed.size() + 1);
-        const int32_t result = file_select_sized(start.c_str(), buffer.data(), size, pattern, flags);
-        for (size_t i = size; i < size + 8; i++) EXPECT_EQ(buffer[i], 'G') << "written past the buffer";
+        const int32_t result =
+            file_select_sized(start.c_str(), buffer.data(), size, pattern, flags);
+        for (size_t i = size; i < size + 8; i++)
+            EXPECT_EQ(buffer[i], 'G') << "written past the buffer";
         return {result, std::string(buffer.data(), strnlen(buffer.data(), size))};
     }
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "glk/dispatch/dispatch.h"
+#include "vm/glk_host.h"
 #include "vm/fatal.h"
 #include "vm/glk_registry.h"
 #include "vm/memory.h"
@@ -364,10 +364,10 @@ bool fastPath(uint32_t selector, uint32_t count, const uint32_t *args, uint32_t 
     if (count != required) wrongCount();
     result = 0;
     switch (selector) {
-    case 0x80: glk_put_char(uint8_t(args[0])); break;
-    case 0x81: glk_put_char_stream(findStreamById(args[0]), uint8_t(args[1])); break;
-    case 0xA0: result = glk_char_to_lower(uint8_t(args[0])); break;
-    case 0xA1: result = glk_char_to_upper(uint8_t(args[0])); break;
+    case 0x80: gGlkHost->putChar(uint8_t(args[0])); break;
+    case 0x81: gGlkHost->putCharStream(findStreamById(args[0]), uint8_t(args[1])); break;
+    case 0xA0: result = gGlkHost->charToLower(uint8_t(args[0])); break;
+    case 0xA1: result = gGlkHost->charToUpper(uint8_t(args[0])); break;
     }
     return true;
 }
@@ -379,7 +379,7 @@ uint32_t callGlkFunction(uint32_t selector, uint32_t count, uint32_t *args) {
     uint32_t result = 0;
     if (fastPath(selector, count, args, result)) return result;
 
-    const char *proto = dispatch_prototype(selector);
+    const char *proto = gGlkHost->prototype(selector);
     if (!proto) reportFatalError("Unknown Glk function.");
     GlkCallContext ctx;
     ctx.vmArgs = args;
@@ -392,7 +392,7 @@ uint32_t callGlkFunction(uint32_t selector, uint32_t count, uint32_t *args) {
     uint32_t slot = 0;
     loadGlkArgs(ctx, p, ctx.descriptorCount, 0, slot, 0, false);
 
-    dispatch_call(selector, slot, ctx.slots);
+    gGlkHost->call(selector, slot, ctx.slots);
 
     p = proto;
     readCount(p);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "glk/dispatch/dispatch.h"
+#include "vm/glk_host.h"
 #include "vm/fatal.h"
 
 namespace {
@@ -14,13 +14,13 @@ ObjectTable **sTables = nullptr;
 ObjectTable *tableOf(uint32_t objclass) { return objclass < sClassCount ? sTables[objclass] : nullptr; }
 
 RegistryNode *nodeOf(void *object, uint32_t objclass) {
-    return static_cast<RegistryNode *>(dispatch_object_rock(object, objclass).ptr);
+    return static_cast<RegistryNode *>(gGlkHost->objectRock(object, objclass).ptr);
 }
 
 }  // namespace
 
 void initGlkBridge() {
-    const uint32_t count = dispatch_count_classes();
+    const uint32_t count = kGlkObjectClasses;
     sTables = static_cast<ObjectTable **>(std::calloc(count, sizeof(ObjectTable *)));
     if (!sTables) reportFatalError("Unable to allocate storage for Glk object.");
     for (uint32_t objclass = 0; objclass < count; objclass++) {
@@ -28,7 +28,7 @@ void initGlkBridge() {
         if (!sTables[objclass]) reportFatalError("Unable to allocate storage for Glk object.");
     }
     sClassCount = count;
-    dispatch_set_object_registry(onGlkObjectCreated, onGlkObjectDestroyed);
+    gGlkHost->setObjectRegistry(onGlkObjectCreated, onGlkObjectDestroyed);
 }
 
 ObjectTable *newObjectTable(uint32_t firstId) {

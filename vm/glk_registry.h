@@ -7,6 +7,8 @@
 #include "glk/glk.h"
 
 constexpr uint32_t kRegistryBuckets = 31;
+// Windows, streams, file references and sound channels.
+constexpr uint32_t kGlkObjectClasses = 4;
 
 struct RegistryNode {
     void *object;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "glk/core/stream_record.h"
+#include "vm/glk_host.h"
 #include "vm/memory.h"
 
 const game_option gameArgumentTable[] = {
@@ -14,14 +14,14 @@ const game_option gameArgumentTable[] = {
 
 static strid_t sGameStream = nullptr;
 
-constexpr uint32_t kFormId = blorbId('F', 'O', 'R', 'M');
+constexpr uint32_t kFormId = 0x464F524D;  // "FORM"
 
 int parseStartupArgs(const game_args *args) {
     if (args->count < 2) {
         std::fputs("usage: vell gamefile.ulx\n", stdout);
         return 0;
     }
-    sGameStream = stream_open_pathname(args->args[1], 0, 0);
+    sGameStream = gGlkHost->openPathname(args->args[1], 0, 0);
     return 1;
 }
 
@@ -30,57 +30,56 @@ void runOpenedGame() {
     runGameFromStream(sGameStream, kCodeCacheSize, kUndoBudget);
 }
 
-blorb_chunk_result locateGlulxChunk(strid_t stream) {
-    switch (set_resource_map(stream)) {
-    case blorb_err_None:
-        break;
-    case blorb_err_CompileTime:
+GlulxChunk locateGlulxChunk(strid_t stream) {
+    GlulxChunk chunk{0, 0};
+    switch (gGlkHost->findGlulxChunk(stream, &chunk)) {
+    case GlulxChunkAnswer::found:
+        return chunk;
+    case GlulxChunkAnswer::compileTimeError:
         reportFatalError(
             "Can't read the Blorb file because something is compiled wrong in the Blorb library.");
-    case blorb_err_Alloc:
+    case GlulxChunkAnswer::allocationError:
         reportFatalError("Can't read the Blorb file because there isn't enough memory available.");
-    case blorb_err_Read:
+    case GlulxChunkAnswer::readError:
         reportFatalError("Can't read data from the Blorb file.");
-    case blorb_err_Format:
+    case GlulxChunkAnswer::formatError:
         reportFatalError("Can't read the Blorb file because it seems to be corrupted.");
+    case GlulxChunkAnswer::noResourceMap:
+        reportFatalError("Can't find the Blorb file's resource map.");
+    case GlulxChunkAnswer::noExecutableChunk:
+        reportFatalError("This Blorb file does not contain an executable Glulx chunk.");
+    case GlulxChunkAnswer::notGlulx:
+        reportFatalError("This Blorb file contains an executable chunk, but it is not a Glulx file.");
     default:
         reportFatalError("Can't read the Blorb file because an unknown error occurred.");
     }
-    blorb_map *map = get_resource_map();
-    if (!map) reportFatalError("Can't find the Blorb file's resource map.");
-    blorb_chunk_result chunk{};
-    if (blorb_resource_chunk(map, blorb_method_FilePos, &chunk, blorbId('E', 'x', 'e', 'c'), 0) != 0)
-        reportFatalError("This Blorb file does not contain an executable Glulx chunk.");
-    if (chunk.chunktype != blorbId('G', 'L', 'U', 'L'))
-        reportFatalError("This Blorb file contains an executable chunk, but it is not a Glulx file.");
-    return chunk;
 }
 
 void runGameFromStream(strid_t stream, uint32_t cacheSize, uint32_t undoSize) {
-    glk_stream_set_position(stream, 0, seekmode_Start);
+    gGlkHost->setPosition(stream, 0, seekmode_Start);
     uint8_t magic[4];
-    if (glk_get_buffer_stream(stream, reinterpret_cast<char *>(magic), 4) < 4)
+    if (gGlkHost->getBufferStream(stream, reinterpret_cast<char *>(magic), 4) < 4)
         reportFatalError("can't read from game file stream");
 
     uint32_t start = 0, length;
     if (readBE32(magic) == kFormId) {
-        blorb_chunk_result chunk = locateGlulxChunk(stream);
-        start = chunk.data.startpos;
+        GlulxChunk chunk = locateGlulxChunk(stream);
+        start = chunk.start;
         length = chunk.length;
     } else {
-        glk_stream_set_position(stream, 0, seekmode_End);
-        length = glk_stream_get_position(stream);
+        gGlkHost->setPosition(stream, 0, seekmode_End);
+        length = gGlkHost->getPosition(stream);
     }
 
     // A zero length still gets a block: the header checks then report it.
     uint8_t *image = static_cast<uint8_t *>(std::malloc(length ? length : 1));
     if (!image) reportFatalError("failed to allocate memory to store game file");
 
-    glk_stream_set_position(stream, glsi32(start), seekmode_Start);
+    gGlkHost->setPosition(stream, glsi32(start), seekmode_Start);
     uint32_t filled = 0;
     while (filled < length) {
-        glui32 got = glk_get_buffer_stream(stream, reinterpret_cast<char *>(image + filled),
-                                           length - filled);
+        glui32 got = gGlkHost->getBufferStream(stream, reinterpret_cast<char *>(image + filled),
+                                               length - filled);
         if (got == 0 || got > length - filled) reportFatalError("failed to read entire game file");
         filled += got;
     }
@@ -95,13 +94,13 @@ void runGameFromBuffer(const uint8_t *buffer, uint32_t length, uint32_t cacheSiz
     uint32_t imageLength = length;
     if (length >= 4 && readBE32(buffer) == kFormId) {
         // The stream only reads; the buffer stays the caller's.
-        strid_t stream = glk_stream_open_memory(
+        strid_t stream = gGlkHost->openMemory(
             reinterpret_cast<char *>(const_cast<uint8_t *>(buffer)), length, filemode_Read, 0);
         if (!stream) reportFatalError("Can't open the Blorb file as a Glk memory stream.");
-        blorb_chunk_result chunk = locateGlulxChunk(stream);
-        if (uint64_t(chunk.data.startpos) + chunk.length > length)
+        GlulxChunk chunk = locateGlulxChunk(stream);
+        if (uint64_t(chunk.start) + chunk.length > length)
             reportFatalError("failed to read entire game file");
-        image = buffer + chunk.data.startpos;
+        image = buffer + chunk.start;
         imageLength = chunk.length;
     }
     runGameImage(image, imageLength, cacheSize, undoSize);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "glk/glk.h"
-#include "glk/blorb/blorb.h"
+#include "vm/glk_host.h"
 
 struct game_option {
     const char *name;  // "" matches any argument not starting with '-'
@@ -28,7 +28,7 @@ void runGameFromStream(strid_t stream, uint32_t cacheSize, uint32_t undoSize);
 void runGameFromBuffer(const uint8_t *buffer, uint32_t length, uint32_t cacheSize,
                        uint32_t undoSize);
 void runGameImage(const uint8_t *image, uint32_t length, uint32_t cacheSize, uint32_t undoSize);
-blorb_chunk_result locateGlulxChunk(strid_t stream);
+GlulxChunk locateGlulxChunk(strid_t stream);
 const char *gameNameFromPath(const char *path);
 
 // Compiler switches set by every run.

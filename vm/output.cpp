@@ -4,6 +4,7 @@
 
 #include "glk/glk.h"
 #include "vm/fatal.h"
+#include "vm/glk_host.h"
 #include "vm/interpreter.h"
 #include "vm/memory.h"
 #include "vm/output_tasks.h"
@@ -90,7 +91,7 @@ OutputStep callFilter(uint32_t character, uint32_t type, uint32_t destination, u
     return callFunction(gIosysRock, 1);
 }
 
-void putGlkCharacter(uint32_t character) { glk_put_char(static_cast<unsigned char>(character)); }
+void putGlkCharacter(uint32_t character) { gGlkHost->putChar(static_cast<unsigned char>(character)); }
 
 uint32_t decimalText(uint32_t number, char text[11]) {
     char digits[10];

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "glk/glk.h"
-#include "glk/core/stream_store.h"
+#include "vm/glk_host.h"
 #include "vm/glk_registry.h"
 #include "vm/memory.h"
 #include "vm/savefile.h"
@@ -112,7 +112,7 @@ bool readBytes(SaveReader &r, uint8_t *to, uint64_t n) {
     while (n > 0) {
         const uint32_t want = uint32_t(std::min<uint64_t>(n, to ? 0x40000000u : sizeof scratch));
         char *place = reinterpret_cast<char *>(to ? to : scratch);
-        const glui32 got = glk_get_buffer_stream(r.stream, place, want);
+        const glui32 got = gGlkHost->getBufferStream(r.stream, place, want);
         r.consumed += got;
         if (got != want) return false;
         if (to) to += want;
@@ -287,7 +287,7 @@ uint32_t saveGameState(uint32_t *stackBase, uint32_t *stackTop, uint32_t streamI
     if (!bytes) return 1;
     SaveWriter writer{bytes, 0};
     writeSave(writer, stackBase, stackWords, formLength, memoryChunkLength);
-    const bool stored = stream_store_buffer(stream, reinterpret_cast<const char *>(bytes), glui32(total));
+    const bool stored = gGlkHost->storeBuffer(stream, reinterpret_cast<const char *>(bytes), glui32(total));
     std::free(bytes);
     return stored ? 0 : 1;
 }

@@ -24,6 +24,7 @@
 #include "glk/core/program_entry.h"
 #include "programs/classic/text_build.h"
 #include "programs/common/glk_library.h"
+#include "programs/common/vm_host.h"
 #include "tests/support/fake_screen.h"
 
 namespace {
@@ -159,6 +160,7 @@ void run_group(const std::string &group, const std::string &directory) {
     unsetenv("GLKDIR");
     fake_screen_reset(80, 25);
     glk_library_install(text_build_add_functions, schannel_dispatch_rock);
+    installGlkHost(&library_glk_host);
     fake_screen().on_key_get = answer_key;
     fake_screen().on_key_wait = [](int32_t) { answer_key(); };
     std::string story = story_path();

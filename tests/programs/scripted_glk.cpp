@@ -6,6 +6,10 @@
 #include <cstring>
 
 #include "glk/dispatch/dispatch.h"
+#include "tests/support/linked_vm_host.h"
+
+// A saved game written whole, as the VM asks the library for it.
+bool scripted_store_buffer(strid_t str, const char *buf, glui32 len);
 
 ScriptedSession gSession;
 
@@ -173,6 +177,7 @@ void scriptedStart(const std::vector<std::string> &input) {
     sExtraInputs = 0;
     gSession = ScriptedSession{};
     gSession.input = input;
+    linked_vm_host.storeBuffer = scripted_store_buffer;
 }
 
 // Where the records keep their dispatch rocks.
@@ -330,10 +335,10 @@ void glk_put_buffer(char *buf, glui32 len) { glk_put_buffer_stream(sCurrent, buf
 void glk_put_buffer_stream(strid_t str, char *buf, glui32 len) {
     for (glui32 k = 0; k < len; k++) putOne(str, (unsigned char)buf[k]);
 }
-glui32 stream_store_buffer(strid_t str, const char *buf, glui32 len) {
-    if (!str || !(str->mode & filemode_Write)) return 0;
+bool scripted_store_buffer(strid_t str, const char *buf, glui32 len) {
+    if (!str || !(str->mode & filemode_Write)) return false;
     for (glui32 k = 0; k < len; k++) putOne(str, (unsigned char)buf[k]);
-    return 1;
+    return true;
 }
 void glk_set_style(glui32 styl) { glk_set_style_stream(sCurrent, styl); }
 void glk_set_style_stream(strid_t str, glui32 styl) {

@@ -1,5 +1,5 @@
-// Story loading and the run sequence, with the streams, the Blorb layer and
-// the rest of the VM replaced by recording fakes.
+// Story loading and the run sequence, with the library's streams and Blorb
+// map (the VM's host) and the rest of the VM replaced by recording fakes.
 #include "vm/loader.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +17,10 @@ namespace {
 std::vector<std::string> gCalls;
 stream_record *gPathStream = nullptr;  // what stream_open_pathname answers
 std::string gOpenedPath;
-uint32_t gBlorbCode = 0;
-bool gBlorbHasMap = true;
-uint32_t gExecLookup = 0;
-blorb_chunk_result gExecChunk{};
+// What the host answers about a Blorb story file, and the chunk it finds.
+GlulxChunkAnswer gBlorbAnswer = GlulxChunkAnswer::found;
+GlulxChunk gExecChunk{};
 std::vector<uint8_t> gImageSeen;  // RAM and header as executeProgram saw them
-
-int gMapToken;
 
 }  // namespace
 
@@ -39,18 +36,34 @@ strid_t stream_open_pathname(const char *path, glui32 textmode, glui32 rock) {
     gCalls.push_back("open_pathname text " + std::to_string(textmode) + " rock " + std::to_string(rock));
     return gPathStream;
 }
-uint32_t set_resource_map(strid_t) { return gBlorbCode; }
-blorb_map *get_resource_map() {
-    return gBlorbHasMap && gBlorbCode == 0 ? reinterpret_cast<blorb_map *>(&gMapToken) : nullptr;
+namespace {
+
+GlulxChunkAnswer find_glulx_chunk(strid_t, GlulxChunk *chunk) {
+    gCalls.push_back("find_glulx_chunk");
+    if (gBlorbAnswer == GlulxChunkAnswer::found) *chunk = gExecChunk;
+    return gBlorbAnswer;
 }
-uint32_t blorb_resource_chunk(blorb_map *, uint32_t method, blorb_chunk_result *res, uint32_t usage,
-                              uint32_t number) {
-    EXPECT_EQ(method, blorb_method_FilePos);
-    EXPECT_EQ(usage, blorbId('E', 'x', 'e', 'c'));
-    EXPECT_EQ(number, 0u);
-    if (gExecLookup == 0) *res = gExecChunk;
-    return gExecLookup;
-}
+
+const GlkHost kHost = {
+    .prototype = nullptr,
+    .call = nullptr,
+    .setObjectRegistry = nullptr,
+    .objectRock = nullptr,
+    .putChar = nullptr,
+    .putCharStream = nullptr,
+    .charToLower = nullptr,
+    .charToUpper = nullptr,
+    .getBufferStream = glk_get_buffer_stream,
+    .setPosition = glk_stream_set_position,
+    .getPosition = glk_stream_get_position,
+    .openMemory = glk_stream_open_memory,
+    .openPathname = stream_open_pathname,
+    .storeBuffer = nullptr,
+    .findGlulxChunk = find_glulx_chunk,
+};
+
+}  // namespace
+
 void initGlkBridge() { gCalls.push_back("initGlkBridge"); }
 void initUndoStore(uint32_t budget) { gCalls.push_back("initUndoStore " + std::to_string(budget)); }
 void closeUndoStore() { gCalls.push_back("closeUndoStore"); }
@@ -86,10 +99,9 @@ protected:
         gCalls.clear();
         gImageSeen.clear();
         gPathStream = nullptr;
-        gBlorbCode = 0;
-        gBlorbHasMap = true;
-        gExecLookup = 0;
+        gBlorbAnswer = GlulxChunkAnswer::found;
         gExecChunk = {};
+        installGlkHost(&kHost);
     }
     void runStream() { runGameFromStream(&stream, kCodeCacheSize, kUndoBudget); }
 };
@@ -97,7 +109,7 @@ protected:
 // A Blorb-looking file: "FORM" then padding, with the Glulx image at 64.
 std::vector<uint8_t> blorbFile(const std::vector<uint8_t> &image) {
     std::vector<uint8_t> file(64 + image.size(), 0);
-    writeBE32(file.data(), blorbId('F', 'O', 'R', 'M'));
+    writeBE32(file.data(), 0x464F524D);  // "FORM"
     std::copy(image.begin(), image.end(), file.begin() + 64);
     return file;
 }
@@ -173,8 +185,7 @@ TEST_F(Loader, BlorbTakesOnlyTheExecutableChunk) {
     stream.bytes = blorbFile(image);
     stream.bytes.push_back(0x99);  // a following chunk is not part of the image
     stream.chunk = 50;
-    gExecChunk = {3, {}, uint32_t(image.size()), blorbId('G', 'L', 'U', 'L')};
-    gExecChunk.data.startpos = 64;
+    gExecChunk = {64, uint32_t(image.size())};
     runStream();
     EXPECT_EQ(gImageSeen, expectedMemory(image));
 }
@@ -182,37 +193,31 @@ TEST_F(Loader, BlorbTakesOnlyTheExecutableChunk) {
 TEST_F(Loader, BlorbFailuresEndWithTheirMessages) {
     stream.bytes = blorbFile(storyImage());
     struct Case {
-        uint32_t code;
+        GlulxChunkAnswer answer;
         const char *message;
     };
-    const Case parseCases[] = {
-        {1, "Can't read the Blorb file because something is compiled wrong in the Blorb library."},
-        {2, "Can't read the Blorb file because there isn't enough memory available."},
-        {3, "Can't read data from the Blorb file."},
-        {4, "Can't read the Blorb file because an unknown error occurred."},
-        {5, "Can't read the Blorb file because it seems to be corrupted."},
-        {6, "Can't read the Blorb file because an unknown error occurred."},
-        {77, "Can't read the Blorb file because an unknown error occurred."},
+    const Case cases[] = {
+        {GlulxChunkAnswer::compileTimeError,
+         "Can't read the Blorb file because something is compiled wrong in the Blorb library."},
+        {GlulxChunkAnswer::allocationError,
+         "Can't read the Blorb file because there isn't enough memory available."},
+        {GlulxChunkAnswer::readError, "Can't read data from the Blorb file."},
+        {GlulxChunkAnswer::formatError, "Can't read the Blorb file because it seems to be corrupted."},
+        {GlulxChunkAnswer::otherError, "Can't read the Blorb file because an unknown error occurred."},
+        {GlulxChunkAnswer::noResourceMap, "Can't find the Blorb file's resource map."},
+        {GlulxChunkAnswer::noExecutableChunk, "This Blorb file does not contain an executable Glulx chunk."},
+        {GlulxChunkAnswer::notGlulx,
+         "This Blorb file contains an executable chunk, but it is not a Glulx file."},
     };
-    for (const Case &c : parseCases) {
-        gBlorbCode = c.code;
-        EXPECT_FATAL(runStream(), c.message) << c.code;
+    for (const Case &c : cases) {
+        gBlorbAnswer = c.answer;
+        EXPECT_FATAL(runStream(), c.message) << c.message;
     }
-    gBlorbCode = 0;
-    gBlorbHasMap = false;
-    EXPECT_FATAL(runStream(), "Can't find the Blorb file's resource map.");
-    gBlorbHasMap = true;
-    gExecLookup = 6;
-    EXPECT_FATAL(runStream(), "This Blorb file does not contain an executable Glulx chunk.");
-    gExecLookup = 0;
-    gExecChunk = {0, {}, 0x200, blorbId('Z', 'C', 'O', 'D')};
-    EXPECT_FATAL(runStream(), "This Blorb file contains an executable chunk, but it is not a Glulx file.");
 }
 
 TEST_F(Loader, EmptyExecutableChunkReachesTheHeaderCheck) {
     stream.bytes = blorbFile(storyImage());
-    gExecChunk = {0, {}, 0, blorbId('G', 'L', 'U', 'L')};
-    gExecChunk.data.startpos = 64;
+    gExecChunk = {64, 0};
     EXPECT_FATAL(runStream(), "This file is too small to be a valid glulx gamefile");
 }
 
@@ -223,8 +228,7 @@ TEST_F(Loader, RunsFromABuffer) {
     EXPECT_EQ(gCalls[1], "initUndoStore 2000");
 
     std::vector<uint8_t> file = blorbFile(image);
-    gExecChunk = {1, {}, uint32_t(image.size()), blorbId('G', 'L', 'U', 'L')};
-    gExecChunk.data.startpos = 64;
+    gExecChunk = {64, uint32_t(image.size())};
     gCalls.clear();
     runGameFromBuffer(file.data(), uint32_t(file.size()), 1000, 2000);
     EXPECT_EQ(gCalls.front(), "open_memory mode 2");

@@ -9,12 +9,22 @@
 #include "glk/core/message.h"
 #include "glk/core/prompt.h"
 #include "glk/core/stream_record.h"
+#include "glk/core/stream_store.h"
 #include "glk/dispatch/dispatch.h"
+#include "tests/support/linked_vm_host.h"
 #include "vm/glk_registry.h"
 
 
+namespace {
+bool store_whole_buffer(strid_t str, const char *buf, glui32 len) {
+    return stream_store_buffer(str, buf, len) != 0;
+}
+}  // namespace
+
 void ensureObjectRegistry() {
     static bool installed = false;
+    linked_vm_host.storeBuffer = store_whole_buffer;
+    linked_vm_host.openPathname = stream_open_pathname;
     if (!installed) initGlkBridge();
     installed = true;
 }

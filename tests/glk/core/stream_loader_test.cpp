@@ -1,4 +1,5 @@
-// The VM's loader reading story files through the library's real streams:
+// The VM's loader reading story files through the library's real streams and
+// Blorb map, as the programs' host gives them to it:
 // bare images and Blorb containers on disk, a memory stream, and files too
 // short to hold a story.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "glk/core/stream_record.h"
+#include "programs/common/vm_host.h"
 #include "tests/support/blorb_builder.h"
 #include "tests/support/fatal_death.h"
 #include "vm/loader.h"
@@ -55,6 +57,7 @@ protected:
     void SetUp() override {
         gRunCalls.clear();
         gMemorySeen.clear();
+        installGlkHost(&library_glk_host);
         char name[] = "/tmp/vell-story-XXXXXX";
         int fd = mkstemp(name);
         ASSERT_GE(fd, 0);

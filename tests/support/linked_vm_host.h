@@ -1,0 +1,9 @@
+// The VM's host for test programs: the dispatch layer and the Glk functions
+// the program links (the library's, stubs or a recording fake).  The
+// library services are left out; a test that needs one sets it.
+#pragma once
+
+#include "vm/glk_host.h"
+
+// The host installed at start-up by linked_vm_host.cpp.
+extern GlkHost linked_vm_host;

@@ -1,5 +1,7 @@
 // The stream list and current stream, stream records, closing and the Glk
 // functions that look streams up rather than move data.
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "glk/core/services.h"
@@ -30,6 +32,19 @@ static void stream_unlink(stream_record *str) {
     if (str->next) str->next->prev = str->prev;
 }
 
+// A saved game written beside its target replaces the target only when
+// every byte reached the disk; otherwise the old file stays.
+static void finish_save_beside(stream_record *str) {
+    std::FILE *file = str->file;
+    bool whole = !str->write_failed && std::fflush(file) == 0 && !std::ferror(file) &&
+                 fsync(fileno(file)) == 0;
+    if (std::fclose(file) != 0) whole = false;
+    if (!whole || std::rename(str->temp_name, str->target_name) != 0) unlink(str->temp_name);
+    std::free(str->temp_name);
+    std::free(str->target_name);
+    str->temp_name = str->target_name = nullptr;
+}
+
 void stream_delete_record(stream_record *str) {
     if (str == current_stream) current_stream = nullptr;
     windows_drop_echo(str);
@@ -38,7 +53,8 @@ void stream_delete_record(stream_record *str) {
     link_spans_free(str->link_spans);
     str->link_spans = nullptr;
     if (str->kind == stream_kind_file && str->file) {
-        std::fclose(str->file);
+        if (str->temp_name) finish_save_beside(str);
+        else std::fclose(str->file);
         str->file = nullptr;
     } else if (str->kind == stream_kind_memory && str->buffer_start) {
         registry_array_released(str->buffer_start, str->buffer_length, kRetainedBufferType,
@@ -60,6 +76,14 @@ void streams_close_files() {
         stream_record *older = str->next;
         if (str->kind == stream_kind_file) stream_delete_record(str);
         str = older;
+    }
+}
+
+void streams_flush_at_abnormal_end() {
+    for (stream_record *str = stream_list; str; str = str->next) {
+        if (str->kind != stream_kind_file || !str->file) continue;
+        if (str->temp_name) unlink(str->temp_name);
+        else if (str->writable) std::fflush(str->file);
     }
 }
 

@@ -119,13 +119,17 @@ void textbuf_free_line_items(textbuf_record *tb, int32_t first, int32_t end);
 int32_t textbuf_layout(textbuf_record *tb, int32_t start, int32_t end, int32_t paragraph);
 void textbuf_splice_lines(textbuf_record *tb, int32_t first, int32_t end, int32_t n);
 void textbuf_redraw(textbuf_record *tb);
+// Lays out what changed without drawing; the next redraw draws the whole
+// window.
+void textbuf_layout_pending(textbuf_record *tb);
 
 // The pager status text for a view of `height` rows from `top` over `total`
 // lines, written into `out` (at least 64 bytes).
 void pager_status(char *out, int32_t top, int32_t height, int32_t total, int more,
                   int fraction, int percent);
 
-// Growing the record's arrays by doubling; false when memory runs out.
+// Growing the record's arrays by doubling; false when memory runs out or
+// the count would not fit 32 bits.
 bool textbuf_grow_text(textbuf_record *tb, int32_t needed);
 bool textbuf_grow_runs(textbuf_record *tb, int32_t needed);
 bool textbuf_grow_lines(textbuf_line **lines, int32_t *capacity, int32_t needed);
@@ -137,6 +141,11 @@ void textbuf_request_line(window_record *win, char *buffer, glui32 maximum, glui
 void textbuf_cancel_line(window_record *win, event_t *event);
 void textbuf_page(window_record *win, int show_all);
 void textbuf_trim(window_record *win);
+// Text above this length between two waits is trimmed at once, by the rule
+// of the trim at a wait, so that a story printing without waiting keeps its
+// memory bounded.
+constexpr int32_t kTextbufOvergrown = 6000 + 4 * 1024 * 1024;
+void textbuf_trim_overgrown(window_record *win);
 
 // Pictures: each program queues and draws them its own way.
 void textbuf_queue_image(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t row,

@@ -100,20 +100,13 @@ void textbuf_scroll(window_record *win, int32_t code) {
     if (tb->seen_line >= tb->line_count - tb->height) tb->seen_line = tb->line_count;
 }
 
-void textbuf_trim(window_record *win) {
-    textbuf_record *tb = win->data.textbuf;
-    if (tb->length <= kTrimAbove) return;
-    int32_t limit = tb->length - kTrimKeep;
-    if (tb->changed_start >= 0 && tb->changed_start < limit) limit = tb->changed_start;
-    bool typing = win->line_request != 0;
-    if (typing && tb->input_start < limit) limit = tb->input_start;
-    int32_t owner = textbuf_line_at(tb, limit);
-    if (owner <= 0) return;
-    int32_t c = tb->lines[owner].position;
-    if (c <= 0) return;
-    // The reserved rows above the line stay with it.
-    int32_t dropped = textbuf_first_row(tb, owner);
+namespace {
 
+// Removes the first c bytes of the text and the first `dropped` display
+// lines, which held them, and moves everything that points into the text.
+void drop_front(window_record *win, int32_t c, int32_t dropped) {
+    textbuf_record *tb = win->data.textbuf;
+    const bool typing = win->line_request != 0;
     std::memmove(tb->text, tb->text + c, size_t(tb->length - c));
     tb->length -= c;
     if (tb->changed_start >= 0) {
@@ -138,4 +131,37 @@ void textbuf_trim(window_record *win) {
     tb->seen_line = tb->seen_line > dropped ? tb->seen_line - dropped : 0;
     if (tb->top_line > tb->line_count - tb->height) tb->top_line = tb->line_count - tb->height;
     if (tb->top_line < 0) tb->top_line = 0;
+}
+
+}  // namespace
+
+void textbuf_trim(window_record *win) {
+    textbuf_record *tb = win->data.textbuf;
+    if (tb->length <= kTrimAbove) return;
+    int32_t limit = tb->length - kTrimKeep;
+    if (tb->changed_start >= 0 && tb->changed_start < limit) limit = tb->changed_start;
+    if (win->line_request && tb->input_start < limit) limit = tb->input_start;
+    int32_t owner = textbuf_line_at(tb, limit);
+    if (owner <= 0) return;
+    int32_t c = tb->lines[owner].position;
+    if (c <= 0) return;
+    // The reserved rows above the line stay with it.
+    drop_front(win, c, textbuf_first_row(tb, owner));
+}
+
+// A story that prints without waiting never reaches the trim at a wait:
+// once its text is far beyond the trimming size, lay the new text out and
+// trim by the same rule, drawing nothing.  One display line can be longer
+// than the bound (a run of spaces never wraps); then the text itself is cut
+// and what is left is laid out anew.
+void textbuf_trim_overgrown(window_record *win) {
+    textbuf_record *tb = win->data.textbuf;
+    textbuf_layout_pending(tb);
+    textbuf_trim(win);
+    if (tb->length <= kTextbufOvergrown / 2 || win->line_request) return;
+    drop_front(win, tb->length - kTrimKeep, tb->line_count);
+    tb->changed_start = 0;
+    tb->changed_end = tb->length;
+    tb->changed_delta = tb->length;
+    tb->redraw_all = 1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "glk/core/event.h"
 #include "glk/core/services.h"
 #include "glk/core/stream_record.h"
 #include "glk/dispatch/dispatch.h"
@@ -23,6 +24,7 @@ stream_record *stream_create_record(glui32 kind, glui32 readable, glui32 writabl
     if (stream_list) stream_list->prev = str;
     stream_list = str;
     registry_object_created(str, object_class_Stream, &str->disprock);
+    if (kind == stream_kind_file) event_abnormal_end_set(streams_flush_at_abnormal_end);
     return str;
 }
 

@@ -119,9 +119,6 @@ void textbuf_free_line_items(textbuf_record *tb, int32_t first, int32_t end);
 int32_t textbuf_layout(textbuf_record *tb, int32_t start, int32_t end, int32_t paragraph);
 void textbuf_splice_lines(textbuf_record *tb, int32_t first, int32_t end, int32_t n);
 void textbuf_redraw(textbuf_record *tb);
-// Lays out what changed without drawing; the next redraw draws the whole
-// window.
-void textbuf_layout_pending(textbuf_record *tb);
 
 // The pager status text for a view of `height` rows from `top` over `total`
 // lines, written into `out` (at least 64 bytes).
@@ -141,9 +138,8 @@ void textbuf_request_line(window_record *win, char *buffer, glui32 maximum, glui
 void textbuf_cancel_line(window_record *win, event_t *event);
 void textbuf_page(window_record *win, int show_all);
 void textbuf_trim(window_record *win);
-// Text above this length between two waits is trimmed at once, by the rule
-// of the trim at a wait, so that a story printing without waiting keeps its
-// memory bounded.
+// Text above this length between two waits is trimmed at once, so that a
+// story printing without waiting keeps its memory bounded.
 constexpr int32_t kTextbufOvergrown = 6000 + 4 * 1024 * 1024;
 void textbuf_trim_overgrown(window_record *win);
 

@@ -149,17 +149,23 @@ void textbuf_trim(window_record *win) {
     drop_front(win, c, textbuf_first_row(tb, owner));
 }
 
-// A story that prints without waiting never reaches the trim at a wait:
-// once its text is far beyond the trimming size, lay the new text out and
-// trim by the same rule, drawing nothing.  One display line can be longer
-// than the bound (a run of spaces never wraps); then the text itself is cut
-// and what is left is laid out anew.
+// A story that prints without waiting never reaches the trim at a wait,
+// and what it printed is not laid out yet.  Once the text is far beyond the
+// trimming size, it is cut where that trim would cut, short of knowing the
+// display lines: at the start of the paragraph that holds the position 5000
+// bytes from the end, which starts a display line in any layout.  A
+// paragraph longer than the bound is cut at that position itself.  The
+// next wait lays out what is left and trims it by lines.
 void textbuf_trim_overgrown(window_record *win) {
     textbuf_record *tb = win->data.textbuf;
-    textbuf_layout_pending(tb);
-    textbuf_trim(win);
-    if (tb->length <= kTextbufOvergrown / 2 || win->line_request) return;
-    drop_front(win, tb->length - kTrimKeep, tb->line_count);
+    if (win->line_request || tb->changed_start < 0) return;
+    const int32_t limit = tb->length - kTrimKeep;
+    if (limit <= tb->changed_start) return;
+    const void *line_break = memrchr(tb->text + tb->changed_start, 10, size_t(limit - tb->changed_start));
+    const int32_t c = line_break
+                          ? int32_t(static_cast<const unsigned char *>(line_break) - tb->text) + 1
+                          : limit;
+    drop_front(win, c, tb->line_count);
     tb->changed_start = 0;
     tb->changed_end = tb->length;
     tb->changed_delta = tb->length;

@@ -125,13 +125,6 @@ void pager_status(char *out, int32_t top, int32_t height, int32_t total, int mor
     std::snprintf(out + n, size_t(64 - n), "]");
 }
 
-void textbuf_layout_pending(textbuf_record *tb) {
-    if (tb->changed_start < 0) return;
-    int32_t from = 0, to = 0;
-    relayout(tb, &from, &to);
-    tb->redraw_all = 1;
-}
-
 void textbuf_redraw(textbuf_record *tb) {
     int32_t from = 0, to = 0;
     if (tb->changed_start >= 0) relayout(tb, &from, &to);

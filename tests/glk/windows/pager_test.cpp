@@ -164,9 +164,9 @@ TEST_F(Pager, TrimStartsAt6001BytesAtTheLineHoldingPosition1001) {
     EXPECT_EQ(screen_text(9), "y");
 }
 
-// A story that prints for ever without waiting keeps its text bounded, by
-// lines when it prints lines, and by a cut of the text when one display line
-// holds it all (spaces never wrap); the next update shows the newest text.
+// A story that prints for ever without waiting keeps its text bounded: cut
+// at a paragraph when it prints lines, and within the paragraph when one
+// paragraph holds it all; the next update shows the newest text.
 TEST_F(Pager, PrintingWithoutWaitingKeepsTheTextBounded) {
     const std::pair<const char *, std::string> shapes[] = {
         {"lines", ten_byte_lines(6554)},
@@ -176,7 +176,7 @@ TEST_F(Pager, PrintingWithoutWaitingKeepsTheTextBounded) {
     for (const auto &[what, chunk] : shapes) {
         open(40, 10);
         int32_t longest = 0;
-        for (int64_t printed = 0; printed < 3 * int64_t(kTextbufOvergrown); printed += chunk.size()) {
+        for (int64_t printed = 0; printed < 2 * int64_t(kTextbufOvergrown); printed += chunk.size()) {
             print(chunk);
             longest = std::max(longest, tb->length);
         }

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "glk/core/fileref.h"
 #include "glk/core/services.h"
@@ -44,31 +43,43 @@ std::FILE *open_plain_file(const char *name, int flags, const char *mode) {
     return file;
 }
 
-char *copy_text(const std::string &text) {
-    char *copy = static_cast<char *>(std::malloc(text.size() + 1));
-    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+char *copy_text(const char *text, size_t length) {
+    char *copy = static_cast<char *>(std::malloc(length + 1));
+    if (!copy) return nullptr;
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
     return copy;
 }
 
-// The file a chain of symbolic links leads to (it need not exist yet);
-// false for a chain that loops or cannot be read.
-bool follow_links(const char *name, std::string *target) {
-    std::string path = name;
-    for (int hops = 0; hops < 40; ++hops) {
+// Length of the directory part of a path, its final "/" included.
+size_t directory_length(const char *path) {
+    const char *slash = std::strrchr(path, '/');
+    return slash ? size_t(slash - path) + 1 : 0;
+}
+
+// The file a chain of symbolic links leads to (it need not exist yet), the
+// caller's to free; null for a chain that loops or cannot be read.
+char *follow_links(const char *name) {
+    char *path = copy_text(name, std::strlen(name));
+    for (int hops = 0; path && hops < 40; ++hops) {
         struct stat info;
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            *target = path;
-            return true;
-        }
+        if (lstat(path, &info) != 0 || !S_ISLNK(info.st_mode)) return path;
         char link[4096];
-        const ssize_t n = readlink(path.c_str(), link, sizeof link);
-        if (n <= 0 || size_t(n) >= sizeof link) return false;
-        std::string next(link, size_t(n));
-        const size_t slash = path.rfind('/');
-        if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        const ssize_t n = readlink(path, link, sizeof link);
+        if (n <= 0 || size_t(n) >= sizeof link) break;
+        // A relative link is read from the folder that holds it.
+        const size_t folder = link[0] == '/' ? 0 : directory_length(path);
+        char *next = static_cast<char *>(std::malloc(folder + size_t(n) + 1));
+        if (next) {
+            std::memcpy(next, path, folder);
+            std::memcpy(next + folder, link, size_t(n));
+            next[folder + size_t(n)] = '\0';
+        }
+        std::free(path);
         path = next;
     }
-    return false;
+    std::free(path);
+    return nullptr;
 }
 
 mode_t creation_mode() {
@@ -89,42 +100,51 @@ enum class save_open { beside, in_place, refused };
 // refused, as writing in place would be.
 save_open open_save_beside(const fileref_record *fref, std::FILE **file, char **temp_name,
                            char **target_name) {
-    std::string target;
     struct stat info;
-    if (fref->story_named) {
-        if (lstat(fref->name, &info) == 0 && S_ISLNK(info.st_mode)) return save_open::refused;
-        target = fref->name;
-    } else if (!follow_links(fref->name, &target)) {
+    if (fref->story_named && lstat(fref->name, &info) == 0 && S_ISLNK(info.st_mode))
         return save_open::refused;
+    char *target = fref->story_named ? copy_text(fref->name, std::strlen(fref->name))
+                                     : follow_links(fref->name);
+    if (!target) return save_open::refused;
+    const bool exists = stat(target, &info) == 0;
+    save_open how = save_open::beside;
+    if (exists && S_ISDIR(info.st_mode)) how = save_open::refused;
+    else if (exists && !S_ISREG(info.st_mode)) how = save_open::in_place;
+    else if (exists && access(target, W_OK) != 0) how = save_open::refused;
+    static const char kTempPattern[] = ".vell-save-XXXXXX";
+    const size_t folder = directory_length(target);
+    char *temp = how == save_open::beside
+                     ? static_cast<char *>(std::malloc(folder + sizeof kTempPattern))
+                     : nullptr;
+    if (how == save_open::beside && !temp) how = save_open::refused;
+    int fd = -1;
+    if (temp) {
+        std::memcpy(temp, target, folder);
+        std::memcpy(temp + folder, kTempPattern, sizeof kTempPattern);
+        fd = mkostemp(temp, O_CLOEXEC);
+        if (fd < 0) how = save_open::in_place;
     }
-    const bool exists = stat(target.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) return save_open::refused;
-    if (exists && !S_ISREG(info.st_mode)) return save_open::in_place;
-    if (exists && access(target.c_str(), W_OK) != 0) return save_open::refused;
-    const size_t slash = target.rfind('/');
-    std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                       ".vell-save-XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return save_open::in_place;
-    // A fatal error ends the run without closing streams: its temporary
-    // files must not stay behind.
-    static bool cleanup_registered = false;
-    if (!cleanup_registered) cleanup_registered = std::atexit(streams_flush_at_abnormal_end) == 0;
-    fchmod(fd, exists ? info.st_mode & 07777 : creation_mode());
-    *file = fdopen(fd, "wb");
-    *temp_name = copy_text(temp);
-    *target_name = copy_text(target);
-    if (!*file || !*temp_name || !*target_name) {
-        if (*file) std::fclose(*file);
-        else close(fd);
-        unlink(temp.c_str());
-        std::free(*temp_name);
-        std::free(*target_name);
-        *file = nullptr;
-        *temp_name = *target_name = nullptr;
-        return save_open::refused;
+    if (fd >= 0) {
+        // A fatal error ends the run without closing streams: its temporary
+        // files must not stay behind.
+        static bool cleanup_registered = false;
+        if (!cleanup_registered) cleanup_registered = std::atexit(streams_flush_at_abnormal_end) == 0;
+        fchmod(fd, exists ? info.st_mode & 07777 : creation_mode());
+        *file = fdopen(fd, "wb");
+        if (!*file) {
+            close(fd);
+            unlink(temp);
+            how = save_open::refused;
+        }
     }
-    return save_open::beside;
+    if (how != save_open::beside) {
+        std::free(temp);
+        std::free(target);
+        return how;
+    }
+    *temp_name = temp;
+    *target_name = target;
+    return how;
 }
 
 }  // namespace

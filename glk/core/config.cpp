@@ -1,6 +1,8 @@
 // The settings scanner.  At each position the longest phrase that matches
 // is applied (the first listed wins a tie); blanks and newlines are
-// skipped; any other character is echoed to the standard output.
+// skipped; any other character is echoed to the standard output, in a
+// visible form when it is not printable ASCII, since a settings file may
+// come from anywhere and must not drive the terminal.
 #include "glk/core/config.h"
 
 #include <sys/stat.h>
@@ -176,6 +178,14 @@ bindkey_match match_bindkey(const scan_text &text, size_t at) {
     return m;
 }
 
+// Printable ASCII as itself; anything else (control characters, and bytes
+// that a terminal may read as control sequences or as parts of one) as a
+// backslash and three octal digits.
+void echo_visible(unsigned char ch) {
+    if (ch >= 32 && ch < 127) std::putchar(ch);
+    else std::printf("\\%03o", ch);
+}
+
 void apply_bindkey(const scan_text &text, size_t at, const bindkey_match &m) {
     size_t length = at + m.length - m.command_at;
     char *command = static_cast<char *>(std::malloc(length + 1));
@@ -184,8 +194,11 @@ void apply_bindkey(const scan_text &text, size_t at, const bindkey_match &m) {
     command[length] = '\0';
     library_key_code key = signed_value(digits_value(text, m.key_at, m.key_length));
     bool named = std::strlen(command) == length;
-    if (!named || binding_add(command, key) == 0)
-        std::printf("Error: command not matched %s\n", command);
+    if (!named || binding_add(command, key) == 0) {
+        std::fputs("Error: command not matched ", stdout);
+        for (const char *c = command; *c; c++) echo_visible((unsigned char)*c);
+        std::putchar('\n');
+    }
     std::free(command);
 }
 
@@ -213,7 +226,7 @@ size_t scan_one(const scan_text &text, size_t at) {
         return best_match.length;
     }
     if (blanks > 0) return blanks;
-    std::putchar((unsigned char)text.data[at]);
+    echo_visible((unsigned char)text.data[at]);
     return 1;
 }
 

@@ -49,3 +49,8 @@ void event_interrupt_request();
 int32_t event_interrupt_pending();
 // Runs the interrupt path when it was asked for; returns otherwise.
 void event_interrupt_check();
+// For a signal that ends the process at once, from its handler: runs what
+// the streams installed (their files' bytes written out, unfinished saved
+// games abandoned), or nothing when no file was ever opened.
+void event_abnormal_end();
+void event_abnormal_end_set(void (*flush)());

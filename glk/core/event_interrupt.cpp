@@ -1,6 +1,7 @@
 // The interrupt request: hang-up, termination and the end of input are
 // noticed by the driver (possibly inside a signal handler) and acted on by
-// the next wait, outside any handler.
+// the next wait, outside any handler.  Signals that end the process at once
+// reach the streams through a hook, so that a driver needs no stream code.
 #include <csignal>
 
 #include "glk/core/event.h"
@@ -10,3 +11,12 @@ static volatile sig_atomic_t sInterruptRequested = 0;
 void event_interrupt_request() { sInterruptRequested = 1; }
 
 int32_t event_interrupt_pending() { return sInterruptRequested ? 1 : 0; }
+
+static void (*volatile sAbnormalEndFlush)() = nullptr;
+
+void event_abnormal_end_set(void (*flush)()) { sAbnormalEndFlush = flush; }
+
+void event_abnormal_end() {
+    void (*flush)() = sAbnormalEndFlush;
+    if (flush) flush();
+}

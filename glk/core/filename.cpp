@@ -21,10 +21,25 @@ void copy_name(char *to, const char *name) {
 
 }  // namespace
 
-char *story_file_name(const char *name) {
+const char *story_file_extension(glui32 usage) {
+    switch (usage & fileusage_TypeMask) {
+    case fileusage_SavedGame: return ".glksave";
+    case fileusage_Transcript:
+    case fileusage_InputRecord: return ".txt";
+    default: return ".glkdata";
+    }
+}
+
+char *story_file_name(const char *name, glui32 usage) {
     if (!name || !*name) name = "X";
-    const size_t length = strnlen(name, kLongestName);
-    char *safe = static_cast<char *>(std::malloc(length + 1));
+    const char *extension = story_file_extension(usage);
+    const size_t extension_length = std::strlen(extension);
+    size_t length = strnlen(name, kLongestName);
+    const bool has_extension = length > extension_length &&
+                               std::strcmp(name + length - extension_length, extension) == 0;
+    if (!has_extension && length > kLongestName - extension_length)
+        length = kLongestName - extension_length;
+    char *safe = static_cast<char *>(std::malloc(length + extension_length + 1));
     if (!safe) return nullptr;
     for (size_t i = 0; i < length; ++i) {
         const unsigned char ch = static_cast<unsigned char>(name[i]);
@@ -32,6 +47,7 @@ char *story_file_name(const char *name) {
         safe[i] = refused ? '-' : char(ch);
     }
     safe[length] = '\0';
+    if (!has_extension) std::strcat(safe, extension);
     return safe;
 }
 

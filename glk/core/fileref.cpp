@@ -88,9 +88,10 @@ frefid_t glk_fileref_create_temp(glui32 usage, glui32 rock) {
 }
 
 frefid_t glk_fileref_create_by_name(glui32 usage, char *name, glui32 rock) {
-    char *safe = story_file_name(name);
+    char *safe = story_file_name(name, usage);
     fileref_record *fref = safe ? fileref_create_record(safe, usage, rock) : nullptr;
     std::free(safe);
+    if (fref) fref->story_named = 1;
     if (!fref) library_error("fileref_create_by_name: unable to create fileref.");
     return fref;
 }
@@ -101,6 +102,7 @@ frefid_t glk_fileref_create_from_fileref(glui32 usage, frefid_t fref, glui32 roc
         return nullptr;
     }
     fileref_record *copy = fileref_create_record(fref->name, usage, rock);
+    if (copy) copy->story_named = fref->story_named;
     if (!copy) library_error("fileref_create_from_fileref: unable to create fileref.");
     return copy;
 }

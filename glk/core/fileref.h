@@ -13,6 +13,7 @@ struct fileref_record {
     char *name;          // own copy, from the standard allocator
     glui32 type;         // usage & fileusage_TypeMask
     glui32 textmode;     // 1 when the usage had fileusage_TextMode
+    glui32 story_named;  // 1 for a name the story chose: opened without following links
     dispatch_rock disprock; // what the object registry returned (class 2)
     fileref_record *next; // older
     fileref_record *prev; // newer
@@ -35,10 +36,14 @@ dispatch_rock *fileref_dispatch_rock(frefid_t fref);
 int file_exists(const char *name);
 
 // The name a story asked for, made safe to use in the working directory:
-// at most 255 characters, "" becomes "X", and "/", a leading "." and control
-// characters become "-".  The result is the caller's to free; null when
-// memory runs out.
-char *story_file_name(const char *name);
+// "" becomes "X"; "/", a leading "." and control characters become "-"; and
+// the extension of the usage (".glkdata", ".glksave", ".txt") is added
+// unless the name already ends with it, so that a story's files never meet
+// the player's own or the settings file.  At most 255 characters in all.
+// The result is the caller's to free; null when memory runs out.
+char *story_file_name(const char *name, glui32 usage);
+// The extension that story_file_name gives names of this usage.
+const char *story_file_extension(glui32 usage);
 
 // The default file name the prompts offer (at most 255 characters).
 constexpr int kDefaultNameSize = 256;

@@ -28,7 +28,7 @@ void stream_put_char(stream_record *str, unsigned char ch) {
     switch (str->kind) {
     case stream_kind_file:
         file_turn(str, stream_io_write);
-        std::fputc(ch, str->file);
+        if (std::fputc(ch, str->file) == EOF) str->write_failed = 1;
         break;
     case stream_kind_memory:
         if (memory_room(str) == 0) break;
@@ -57,7 +57,7 @@ void stream_put_buffer(stream_record *str, const char *buf, glui32 len) {
     switch (str->kind) {
     case stream_kind_file:
         file_turn(str, stream_io_write);
-        std::fwrite(buf, 1, len, str->file);
+        if (std::fwrite(buf, 1, len, str->file) != len) str->write_failed = 1;
         break;
     case stream_kind_memory: {
         glui32 n = memory_room(str);

@@ -49,6 +49,11 @@ struct stream_record {
     stream_record *prev;  // newer
     glui32 last_io;       // stream_io_*: file streams only
     glui32 busy;          // 1 while output passes through it (stops echo cycles)
+    glui32 write_failed;  // 1 once a write or flush of a file stream failed
+    // A saved game being written beside its target: the temporary file that
+    // takes the bytes and the file it replaces when the stream closes whole.
+    char *temp_name;
+    char *target_name;
 };
 
 // The stream list (newest first) and the current output stream.
@@ -62,6 +67,11 @@ stream_record *stream_create_record(glui32 kind, glui32 readable, glui32 writabl
 void stream_delete_record(stream_record *str);
 void stream_fill_result(const stream_record *str, stream_result_t *result);
 void streams_close_files();
+// For a run that ends without closing its streams (a signal, a fatal
+// error): every file stream's buffered bytes go to its file, and a saved
+// game still being written is abandoned (its temporary file removed, the
+// old file left as it was).
+void streams_flush_at_abnormal_end();
 void stream_set_current(stream_record *str);
 
 // Where a stream keeps its dispatch rock, for the dispatch layer.

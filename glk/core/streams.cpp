@@ -1,7 +1,10 @@
 // The stream list and current stream, stream records, closing and the Glk
 // functions that look streams up rather than move data.
+#include <unistd.h>
+
 #include <cstdlib>
 
+#include "glk/core/event.h"
 #include "glk/core/services.h"
 #include "glk/core/stream_record.h"
 #include "glk/dispatch/dispatch.h"
@@ -21,6 +24,7 @@ stream_record *stream_create_record(glui32 kind, glui32 readable, glui32 writabl
     if (stream_list) stream_list->prev = str;
     stream_list = str;
     registry_object_created(str, object_class_Stream, &str->disprock);
+    if (kind == stream_kind_file) event_abnormal_end_set(streams_flush_at_abnormal_end);
     return str;
 }
 
@@ -28,6 +32,19 @@ static void stream_unlink(stream_record *str) {
     if (str->prev) str->prev->next = str->next;
     else stream_list = str->next;
     if (str->next) str->next->prev = str->prev;
+}
+
+// A saved game written beside its target replaces the target only when
+// every byte reached the disk; otherwise the old file stays.
+static void finish_save_beside(stream_record *str) {
+    std::FILE *file = str->file;
+    bool whole = !str->write_failed && std::fflush(file) == 0 && !std::ferror(file) &&
+                 fsync(fileno(file)) == 0;
+    if (std::fclose(file) != 0) whole = false;
+    if (!whole || std::rename(str->temp_name, str->target_name) != 0) unlink(str->temp_name);
+    std::free(str->temp_name);
+    std::free(str->target_name);
+    str->temp_name = str->target_name = nullptr;
 }
 
 void stream_delete_record(stream_record *str) {
@@ -38,7 +55,8 @@ void stream_delete_record(stream_record *str) {
     link_spans_free(str->link_spans);
     str->link_spans = nullptr;
     if (str->kind == stream_kind_file && str->file) {
-        std::fclose(str->file);
+        if (str->temp_name) finish_save_beside(str);
+        else std::fclose(str->file);
         str->file = nullptr;
     } else if (str->kind == stream_kind_memory && str->buffer_start) {
         registry_array_released(str->buffer_start, str->buffer_length, kRetainedBufferType,
@@ -60,6 +78,14 @@ void streams_close_files() {
         stream_record *older = str->next;
         if (str->kind == stream_kind_file) stream_delete_record(str);
         str = older;
+    }
+}
+
+void streams_flush_at_abnormal_end() {
+    for (stream_record *str = stream_list; str; str = str->next) {
+        if (str->kind != stream_kind_file || !str->file) continue;
+        if (str->temp_name) unlink(str->temp_name);
+        else if (str->writable) std::fflush(str->file);
     }
 }
 

@@ -125,7 +125,8 @@ void textbuf_redraw(textbuf_record *tb);
 void pager_status(char *out, int32_t top, int32_t height, int32_t total, int more,
                   int fraction, int percent);
 
-// Growing the record's arrays by doubling; false when memory runs out.
+// Growing the record's arrays by doubling; false when memory runs out or
+// the count would not fit 32 bits.
 bool textbuf_grow_text(textbuf_record *tb, int32_t needed);
 bool textbuf_grow_runs(textbuf_record *tb, int32_t needed);
 bool textbuf_grow_lines(textbuf_line **lines, int32_t *capacity, int32_t needed);
@@ -137,6 +138,10 @@ void textbuf_request_line(window_record *win, char *buffer, glui32 maximum, glui
 void textbuf_cancel_line(window_record *win, event_t *event);
 void textbuf_page(window_record *win, int show_all);
 void textbuf_trim(window_record *win);
+// Text above this length between two waits is trimmed at once, so that a
+// story printing without waiting keeps its memory bounded.
+constexpr int32_t kTextbufOvergrown = 6000 + 4 * 1024 * 1024;
+void textbuf_trim_overgrown(window_record *win);
 
 // Pictures: each program queues and draws them its own way.
 void textbuf_queue_image(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t row,

@@ -100,20 +100,13 @@ void textbuf_scroll(window_record *win, int32_t code) {
     if (tb->seen_line >= tb->line_count - tb->height) tb->seen_line = tb->line_count;
 }
 
-void textbuf_trim(window_record *win) {
-    textbuf_record *tb = win->data.textbuf;
-    if (tb->length <= kTrimAbove) return;
-    int32_t limit = tb->length - kTrimKeep;
-    if (tb->changed_start >= 0 && tb->changed_start < limit) limit = tb->changed_start;
-    bool typing = win->line_request != 0;
-    if (typing && tb->input_start < limit) limit = tb->input_start;
-    int32_t owner = textbuf_line_at(tb, limit);
-    if (owner <= 0) return;
-    int32_t c = tb->lines[owner].position;
-    if (c <= 0) return;
-    // The reserved rows above the line stay with it.
-    int32_t dropped = textbuf_first_row(tb, owner);
+namespace {
 
+// Removes the first c bytes of the text and the first `dropped` display
+// lines, which held them, and moves everything that points into the text.
+void drop_front(window_record *win, int32_t c, int32_t dropped) {
+    textbuf_record *tb = win->data.textbuf;
+    const bool typing = win->line_request != 0;
     std::memmove(tb->text, tb->text + c, size_t(tb->length - c));
     tb->length -= c;
     if (tb->changed_start >= 0) {
@@ -138,4 +131,43 @@ void textbuf_trim(window_record *win) {
     tb->seen_line = tb->seen_line > dropped ? tb->seen_line - dropped : 0;
     if (tb->top_line > tb->line_count - tb->height) tb->top_line = tb->line_count - tb->height;
     if (tb->top_line < 0) tb->top_line = 0;
+}
+
+}  // namespace
+
+void textbuf_trim(window_record *win) {
+    textbuf_record *tb = win->data.textbuf;
+    if (tb->length <= kTrimAbove) return;
+    int32_t limit = tb->length - kTrimKeep;
+    if (tb->changed_start >= 0 && tb->changed_start < limit) limit = tb->changed_start;
+    if (win->line_request && tb->input_start < limit) limit = tb->input_start;
+    int32_t owner = textbuf_line_at(tb, limit);
+    if (owner <= 0) return;
+    int32_t c = tb->lines[owner].position;
+    if (c <= 0) return;
+    // The reserved rows above the line stay with it.
+    drop_front(win, c, textbuf_first_row(tb, owner));
+}
+
+// A story that prints without waiting never reaches the trim at a wait,
+// and what it printed is not laid out yet.  Once the text is far beyond the
+// trimming size, it is cut where that trim would cut, short of knowing the
+// display lines: at the start of the paragraph that holds the position 5000
+// bytes from the end, which starts a display line in any layout.  A
+// paragraph longer than the bound is cut at that position itself.  The
+// next wait lays out what is left and trims it by lines.
+void textbuf_trim_overgrown(window_record *win) {
+    textbuf_record *tb = win->data.textbuf;
+    if (win->line_request || tb->changed_start < 0) return;
+    const int32_t limit = tb->length - kTrimKeep;
+    if (limit <= tb->changed_start) return;
+    const void *line_break = memrchr(tb->text + tb->changed_start, 10, size_t(limit - tb->changed_start));
+    const int32_t c = line_break
+                          ? int32_t(static_cast<const unsigned char *>(line_break) - tb->text) + 1
+                          : limit;
+    drop_front(win, c, tb->line_count);
+    tb->changed_start = 0;
+    tb->changed_end = tb->length;
+    tb->changed_delta = tb->length;
+    tb->redraw_all = 1;
 }

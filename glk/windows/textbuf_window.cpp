@@ -1,5 +1,6 @@
 // Text buffer windows as a window kind: creating, destroying, new boxes,
 // printing and clearing.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -111,16 +112,21 @@ void textbuf_redraw_all(window_record *win) {
 
 void textbuf_update(window_record *win) { textbuf_redraw(win->data.textbuf); }
 
-// Grows an array of `T` to hold at least `needed` elements, doubling.
+// Grows an array of `T` to hold at least `needed` elements, doubling, in
+// 64-bit arithmetic: the capacity stays a signed 32-bit count and the size
+// in bytes fits the address space, or the array is left as it is.
 template <typename T>
-static bool grow(T **array, int32_t *capacity, int32_t needed) {
+static bool grow(T **array, int32_t *capacity, int64_t needed) {
     if (needed <= *capacity) return true;
-    int32_t cap = *capacity > 0 ? *capacity : 1;
+    if (needed > INT32_MAX) return false;
+    int64_t cap = *capacity > 0 ? *capacity : 1;
     while (cap < needed) cap *= 2;
+    if (cap > INT32_MAX) cap = INT32_MAX;
+    if (uint64_t(cap) > SIZE_MAX / sizeof(T)) return false;
     T *bigger = static_cast<T *>(std::realloc(*array, size_t(cap) * sizeof(T)));
     if (!bigger) return false;
     *array = bigger;
-    *capacity = cap;
+    *capacity = int32_t(cap);
     return true;
 }
 
@@ -160,6 +166,7 @@ void textbuf_put_char(window_record *win, unsigned char ch) {
         if (p + 1 > tb->changed_end) tb->changed_end = p + 1;
         tb->changed_delta++;
     }
+    if (tb->length > kTextbufOvergrown) textbuf_trim_overgrown(win);
 }
 
 void textbuf_clear(window_record *win) {

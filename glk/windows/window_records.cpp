@@ -22,10 +22,16 @@ void windows_init() {
 }
 
 // A width or height of 0 or less means the screen's: a negative option
-// value must not give the window area a negative extent.
+// value must not give the window area a negative extent.  So does one
+// beyond the screen: every redraw costs width x height, and a huge value
+// would stall the program drawing cells that are never seen.
+static int32_t screen_extent(int32_t wanted, int32_t screen) {
+    return wanted > 0 && wanted <= screen ? wanted : screen;
+}
+
 void content_box_compute() {
-    int32_t width = library_settings.width > 0 ? library_settings.width : screen_columns();
-    int32_t height = library_settings.height > 0 ? library_settings.height : screen_rows();
+    int32_t width = screen_extent(library_settings.width, screen_columns());
+    int32_t height = screen_extent(library_settings.height, screen_rows());
     if (library_settings.ml && height > 0) height--;
     content_box = {0, 0, width, height};
 }

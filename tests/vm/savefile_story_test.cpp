@@ -84,7 +84,7 @@ struct SavingStories : testing::TestWithParam<std::tuple<Medium, Destination>> {
     void TearDown() override {
         closeAllStreams();
         releaseStory();
-        unlink((directory + "/vell-story.sav").c_str());
+        unlink((directory + "/vell-story.sav.glksave").c_str());
         EXPECT_EQ(chdir(previous.c_str()), 0);
         rmdir(directory.c_str());
     }
@@ -102,7 +102,8 @@ TEST_P(SavingStories, RestoreContinuesAfterTheSaveWithMinusOne) {
     EXPECT_EQ(memRead32(b.address("saveResult")), 0xFFFFFFFFu);
     EXPECT_EQ(memRead32(b.address("counter")), 5u);
     if (std::get<0>(GetParam()) == Medium::file) {
-        EXPECT_EQ(access("vell-story.sav", R_OK), 0);
+        // A name the story chose gets the extension of its usage.
+        EXPECT_EQ(access("vell-story.sav.glksave", R_OK), 0);
     }
 }
 

@@ -109,7 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
         scan_case{"EMPHASIS 4294967295", {}, {{1, 0xFFFFFFFFu}}, ""},
         // Line ends of either kind.
         scan_case{"WIDTH 100\r\nHEIGHT 30\r\n", {{&S::width, 100}, {&S::height, 30}}, {}, ""},
-        scan_case{"WIDTH 1\rHEIGHT 2", {{&S::width, 1}, {&S::height, 2}}, {}, "\r"},
+        scan_case{"WIDTH 1\rHEIGHT 2", {{&S::width, 1}, {&S::height, 2}}, {}, "\\015"},
+        // What could drive the terminal is echoed in a visible form: an
+        // escape sequence that sets the title, a C1 control, its UTF-8 form
+        // and a bell.
+        scan_case{"\x1b]0;owned\x07WIDTH 3", {{&S::width, 3}}, {}, "\\033]0;owned\\007"},
+        scan_case{"\x9b" "31m\xc2\x9b~\x7f", {}, {}, "\\233" "31m\\302\\233~\\177"},
         // Every phrase once.
         scan_case{"WIDTH 1 HEIGHT 2 MESSAGELINE OFF HISTORY 3 REVERSE GRID BORDER ON LATIN1 ON "
                   "DEFAULT BACKGROUND FOREGROUND 4 BACKGROUND 5 GRIDLINK ON BUFFERLINK OFF "
@@ -149,6 +154,7 @@ TEST_F(SettingsBindings, BindkeyTakesTheRestOfTheLineExactly) {
     EXPECT_EQ(scan("BINDKEY 265 scroll_to_top \nBINDKEY 266 undo_input\nHEIGHT 4"),
               "Error: command not matched scroll_to_top \n"
               "Error: command not matched undo_input\n");
+    EXPECT_EQ(scan("BINDKEY 9 \x1b[2Jclear\n"), "Error: command not matched \\033[2Jclear\n");
     EXPECT_TRUE(gBindings.empty());
     EXPECT_EQ(library_settings.height, 4);
 }

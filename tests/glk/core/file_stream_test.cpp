@@ -1,10 +1,17 @@
 // File streams on real files: modes, reading and writing, positions, the
-// direction change of ReadWrite, line reads, and closing at exit.
+// direction change of ReadWrite, line reads, closing at exit, saved games
+// that replace their old file only when written whole, and story names that
+// do not follow links.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,6 +19,7 @@
 
 #include "glk/core/fileref.h"
 #include "glk/core/stream_record.h"
+#include "glk/core/stream_store.h"
 #include "tests/glk/core/streams_fakes.h"
 
 namespace {
@@ -114,16 +122,26 @@ TEST_F(FileStream, MissingFilesDirectoriesAndBadModesAreRefused) {
     EXPECT_EQ(glk_stream_open_file(nullptr, filemode_Read, 0), nullptr);
     use(dir + "/missing", 0);
     EXPECT_EQ(glk_stream_open_file(&fileref, filemode_Read, 0), nullptr);
-    EXPECT_EQ(glk_stream_open_file(&fileref, filemode_ReadWrite, 0), nullptr);
     use(dir, 0);
     for (glui32 mode : {filemode_Read, filemode_Write, filemode_ReadWrite, filemode_WriteAppend})
         EXPECT_EQ(glk_stream_open_file(&fileref, mode, 0), nullptr) << mode;
     use(path, 0);
     EXPECT_EQ(glk_stream_open_file(&fileref, 4, 0), nullptr);
     std::vector<std::string> expected{"stream_open_file: invalid fileref ref."};
-    expected.insert(expected.end(), 7, "stream_open_file: unable to open file.");
+    expected.insert(expected.end(), 6, "stream_open_file: unable to open file.");
     EXPECT_EQ(gLibraryErrors, expected);
     EXPECT_EQ(stream_list, nullptr);
+}
+
+TEST_F(FileStream, ReadWriteCreatesAMissingFile) {
+    use(dir + "/new", 0);
+    strid_t str = glk_stream_open_file(&fileref, filemode_ReadWrite, 0);
+    ASSERT_NE(str, nullptr);
+    EXPECT_EQ(glk_get_char_stream(str), -1);
+    glk_put_string_stream(str, const_cast<char *>("XY"));
+    glk_stream_close(str, nullptr);
+    EXPECT_EQ(slurp(dir + "/new"), "XY");
+    EXPECT_TRUE(gLibraryErrors.empty());
 }
 
 TEST_F(FileStream, ReadsCountBytesAndEndWithMinusOne) {
@@ -198,6 +216,110 @@ TEST_F(FileStream, ClosingFilesAtExitPutsTheirDataOnDisk) {
     EXPECT_EQ(stream_list, memory);
     EXPECT_EQ(memory->next, nullptr);
     EXPECT_EQ(glk_stream_get_current(), nullptr);
+}
+
+// The names in a folder, so that a temporary file left behind shows.
+std::vector<std::string> folder(const std::string &path) {
+    std::vector<std::string> names;
+    DIR *d = opendir(path.c_str());
+    if (!d) return names;
+    while (dirent *e = readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.push_back(e->d_name);
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ino_t inode_of(const std::string &path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A saved game is written beside the old one, which stays whole until the
+// new one is complete; a write that fails part-way (here a file-size limit
+// in a child process) leaves the old file as it was.  Other usages write in
+// place.
+TEST_F(FileStream, SavedGameReplacesTheOldFileOnlyWhenWrittenWhole) {
+    const std::string old_save(300, 'o');
+    write_file(old_save);
+    fileref.type = fileusage_SavedGame;
+    const ino_t before = inode_of(path);
+    strid_t str = glk_stream_open_file(&fileref, filemode_Write, 0);
+    ASSERT_NE(str, nullptr);
+    EXPECT_EQ(stream_store_buffer(str, "NEW", 3), 1u);
+    EXPECT_EQ(slurp(path), old_save);
+    glk_stream_close(str, nullptr);
+    EXPECT_EQ(slurp(path), "NEW");
+    EXPECT_NE(inode_of(path), before);
+
+    // In a child under a 64-byte file-size limit: the save is refused.
+    const auto failing_save = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string big(4096, 'n');
+        strid_t failing = glk_stream_open_file(&fileref, filemode_Write, 0);
+        const bool refused = failing && stream_store_buffer(failing, big.data(), 4096) == 0;
+        glk_stream_close(failing, nullptr);
+        std::_Exit(refused ? 0 : 1);
+    };
+    EXPECT_EXIT(failing_save(), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(slurp(path), "NEW");
+    EXPECT_EQ(folder(dir).size(), 1u);
+
+    fileref.type = fileusage_Data;
+    const ino_t data_inode = inode_of(path);
+    str = glk_stream_open_file(&fileref, filemode_Write, 0);
+    glk_put_string_stream(str, const_cast<char *>("data"));
+    glk_stream_close(str, nullptr);
+    EXPECT_EQ(slurp(path), "data");
+    EXPECT_EQ(inode_of(path), data_inode);
+    EXPECT_TRUE(gLibraryErrors.empty());
+}
+
+// The player's name for a saved game may be a link: the file it leads to is
+// replaced, keeps its permissions, and the link stays a link.
+TEST_F(FileStream, SavedGameThroughALinkReplacesTheFileItLeadsTo) {
+    write_file("old");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const std::string link = dir + "/link.sav";
+    ASSERT_EQ(symlink(path.substr(dir.size() + 1).c_str(), link.c_str()), 0);
+    use(link, 0);
+    fileref.type = fileusage_SavedGame;
+    strid_t str = glk_stream_open_file(&fileref, filemode_Write, 0);
+    ASSERT_NE(str, nullptr);
+    glk_put_string_stream(str, const_cast<char *>("new"));
+    glk_stream_close(str, nullptr);
+    EXPECT_EQ(slurp(path), "new");
+    struct stat info;
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(folder(dir).size(), 2u);
+}
+
+// A name the story chose never reaches through a link, in any mode or
+// usage; the same link typed by the player is followed.
+TEST_F(FileStream, StoryNamesDoNotFollowLinks) {
+    write_file("secret");
+    const std::string link = dir + "/victim.glkdata";
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    use(link, 0);
+    fileref.story_named = 1;
+    for (glui32 usage : {fileusage_Data, fileusage_SavedGame})
+        for (glui32 mode : {filemode_Write, filemode_Read, filemode_ReadWrite, filemode_WriteAppend}) {
+            fileref.type = usage;
+            EXPECT_EQ(glk_stream_open_file(&fileref, mode, 0), nullptr) << usage << "/" << mode;
+        }
+    EXPECT_EQ(slurp(path), "secret");
+    fileref.story_named = 0;
+    fileref.type = fileusage_Data;
+    strid_t str = glk_stream_open_file(&fileref, filemode_Read, 0);
+    ASSERT_NE(str, nullptr);
+    EXPECT_EQ(glk_get_char_stream(str), 's');
+    glk_stream_close(str, nullptr);
 }
 
 TEST_F(FileStream, PathnameOpensReadOnlyAndQuietly) {

@@ -39,23 +39,38 @@ struct Filerefs : testing::Test {
     }
 };
 
+// A story's names stay in the working directory and get the extension of
+// their usage, so that they can meet neither the player's files nor the
+// settings file.
 TEST_F(Filerefs, StoryNamesStayInTheWorkingDirectory) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"a/b", "a-b"},
-        {"", "X"},
-        {"/etc/passwd", "-etc-passwd"},
-        {".bashrc", "-bashrc"},
-        {"..", "-."},
-        {"mid.dle.txt", "mid.dle.txt"},
-        {"back\\slash", "back\\slash"},
-        {"bell\x07tab\tdel\x7f" "end", "bell-tab-del-end"},
-        {"new\nline", "new-line"},
-        {std::string(300, 'a'), std::string(255, 'a')},
+    struct Case {
+        std::string name;
+        glui32 usage;
+        std::string expected;
     };
-    for (const auto &[name, expected] : cases) {
-        frefid_t fref = byName(name);
-        ASSERT_NE(fref, nullptr) << name;
-        EXPECT_EQ(std::string(fref->name), expected) << name;
+    const Case cases[] = {
+        {"a/b", fileusage_Data, "a-b.glkdata"},
+        {"", fileusage_Data, "X.glkdata"},
+        {"/etc/passwd", fileusage_Data, "-etc-passwd.glkdata"},
+        {".bashrc", fileusage_Data, "-bashrc.glkdata"},
+        {"..", fileusage_Data, "-..glkdata"},
+        {"mid.dle.txt", fileusage_Data | fileusage_TextMode, "mid.dle.txt.glkdata"},
+        {"back\\slash", fileusage_Data, "back\\slash.glkdata"},
+        {"bell\x07tab\tdel\x7f" "end", fileusage_Data, "bell-tab-del-end.glkdata"},
+        {"new\nline", fileusage_Data, "new-line.glkdata"},
+        {"glk.cfg", fileusage_Data, "glk.cfg.glkdata"},
+        {"castle.sav", fileusage_SavedGame, "castle.sav.glksave"},
+        {"castle.glksave", fileusage_SavedGame, "castle.glksave"},
+        {"play", fileusage_Transcript | fileusage_TextMode, "play.txt"},
+        {"commands", fileusage_InputRecord, "commands.txt"},
+        {"odd", 7, "odd.glkdata"},
+        {std::string(300, 'a'), fileusage_Data, std::string(247, 'a') + ".glkdata"},
+    };
+    for (const Case &c : cases) {
+        frefid_t fref = byName(c.name, c.usage);
+        ASSERT_NE(fref, nullptr) << c.name;
+        EXPECT_EQ(std::string(fref->name), c.expected) << c.name;
+        EXPECT_EQ(fref->story_named, 1u) << c.name;
     }
     EXPECT_TRUE(gFilerefErrors.empty());
 }
@@ -81,7 +96,8 @@ TEST_F(Filerefs, RecordsKeepUsageRockAndListOrder) {
     EXPECT_EQ(data->textmode, 1u);
     EXPECT_EQ(save->type, 1u);
     EXPECT_EQ(save->textmode, 0u);
-    EXPECT_EQ(std::string(copy->name), "s");
+    EXPECT_EQ(std::string(copy->name), "s.glksave");
+    EXPECT_EQ(copy->story_named, 1u);
     EXPECT_EQ(copy->type, 2u);
     EXPECT_EQ(copy->textmode, 1u);
     EXPECT_EQ(glk_fileref_get_rock(copy), 13u);
@@ -114,14 +130,15 @@ TEST_F(Filerefs, ExistenceFollowsLinksAndIgnoresDirectories) {
         {"plain", 1}, {"to-plain", 1}, {"folder", 0}, {"to-folder", 0}, {"dangling", 0}, {"missing", 0},
     };
     for (auto [name, exists] : cases)
-        EXPECT_EQ(glk_fileref_does_file_exist(byName(name)), exists) << name;
+        EXPECT_EQ(glk_fileref_does_file_exist(fileref_create_record(name, 0, 0)), exists) << name;
     frefid_t device = fileref_create_record("/dev/null", 0, 0);
     EXPECT_EQ(glk_fileref_does_file_exist(device), 0u);
 
-    glk_fileref_delete_file(byName("to-plain"));  // the link goes, its target stays
+    // The link goes, its target stays.
+    glk_fileref_delete_file(fileref_create_record("to-plain", 0, 0));
     EXPECT_EQ(access("plain", F_OK), 0);
     EXPECT_NE(access("to-plain", F_OK), 0);
-    glk_fileref_delete_file(byName("plain"));
+    glk_fileref_delete_file(fileref_create_record("plain", 0, 0));
     EXPECT_NE(access("plain", F_OK), 0);
 }
 

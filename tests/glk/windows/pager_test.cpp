@@ -1,6 +1,7 @@
 // The pager, scrolling and trimming of text buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -161,6 +162,33 @@ TEST_F(Pager, TrimStartsAt6001BytesAtTheLineHoldingPosition1001) {
     EXPECT_EQ(tb->top_line, tb->line_count - 10);
     windows_update();
     EXPECT_EQ(screen_text(9), "y");
+}
+
+// A story that prints for ever without waiting keeps its text bounded: cut
+// at a paragraph when it prints lines, and within the paragraph when one
+// paragraph holds it all; the next update shows the newest text.
+TEST_F(Pager, PrintingWithoutWaitingKeepsTheTextBounded) {
+    const std::pair<const char *, std::string> shapes[] = {
+        {"lines", ten_byte_lines(6554)},
+        {"one word", std::string(65536, 'w')},
+        {"spaces", std::string(65536, ' ')},
+    };
+    for (const auto &[what, chunk] : shapes) {
+        open(40, 10);
+        int32_t longest = 0;
+        for (int64_t printed = 0; printed < 2 * int64_t(kTextbufOvergrown); printed += chunk.size()) {
+            print(chunk);
+            longest = std::max(longest, tb->length);
+        }
+        print("\nthe end");
+        EXPECT_LE(longest, kTextbufOvergrown) << what;
+        EXPECT_LE(tb->capacity, 2 * kTextbufOvergrown) << what;
+        windows_update();
+        buffers_page(1);
+        int32_t last = 9;
+        while (last > 0 && screen_text(last).empty()) last--;
+        EXPECT_EQ(screen_text(last), "the end") << what;
+    }
 }
 
 TEST_F(Pager, TrimNeverCutsTheTypedLineAndMovesTheMarkWithTheText) {

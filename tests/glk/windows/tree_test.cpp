@@ -318,13 +318,19 @@ TEST_F(WindowTree, EchoStreamsAreDroppedWithTheirStream) {
     EXPECT_EQ(glk_window_get_echo_stream(a), nullptr);
 }
 
-TEST_F(WindowTree, ContentBoxTakesTheScreenForNonPositiveSizes) {
+// Sizes of 0 or less, and sizes beyond the screen (which would only cost
+// time drawing cells nobody sees), mean the screen's.
+TEST_F(WindowTree, ContentBoxTakesTheScreenForSizesOutsideIt) {
     struct { int32_t width, height, ml; window_box box; } cases[] = {
         {0, 0, 1, {0, 0, 80, 24}},
         {0, 0, 0, {0, 0, 80, 25}},
         {-5, -3, 1, {0, 0, 80, 24}},
         {40, 10, 1, {0, 0, 40, 9}},
         {40, 1, 1, {0, 0, 40, 0}},
+        {80, 25, 1, {0, 0, 80, 24}},
+        {81, 26, 1, {0, 0, 80, 24}},
+        {INT32_MAX, INT32_MAX, 0, {0, 0, 80, 25}},
+        {100000, 10, 1, {0, 0, 80, 9}},
     };
     for (const auto &c : cases) {
         library_settings.width = c.width;

@@ -1,0 +1,5 @@
+# A failed save that keeps the old saved game, and the signals that end a
+# run with the terminal given back and the transcript on disk, end to end
+# in tmux (vell_e2e_program comes from e2e_demo.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/e2e_demo.cmake)
+vell_e2e_program(e2e_player_data_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e_player_data_test.cpp)

@@ -1,0 +1,143 @@
+// Nothing a player has is lost, end to end: vell-classic in a tmux pane
+// playing the demo story.  A save that fails part-way leaves the old saved
+// game as it was, and every signal that ends the run gives the terminal back
+// with the transcript on disk.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/programs/e2e_demo_session.h"
+
+namespace {
+
+// The vell-classic process working in `directory` (0 when there is none).
+pid_t program_in(const std::filesystem::path &directory) {
+    const std::filesystem::path program = std::filesystem::canonical(VELL_CLASSIC_PATH);
+    const std::filesystem::path folder = std::filesystem::canonical(directory);
+    DIR *proc = opendir("/proc");
+    if (!proc) return 0;
+    pid_t found = 0;
+    while (dirent *entry = readdir(proc)) {
+        const pid_t pid = pid_t(std::atoi(entry->d_name));
+        if (pid <= 0) continue;
+        const std::string base = "/proc/" + std::string(entry->d_name);
+        std::error_code e1, e2;
+        if (std::filesystem::read_symlink(base + "/exe", e1) == program &&
+            std::filesystem::read_symlink(base + "/cwd", e2) == folder) {
+            found = pid;
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
+class PlayerDataInTerminal : public testing::Test {
+protected:
+    story_session game;
+
+    void SetUp() override {
+        if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+        // The signals that dump core must not leave core files about.
+        const rlimit no_core = {0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        ASSERT_TRUE(game.open());
+        ASSERT_TRUE(game.start(VELL_CLASSIC_PATH, demo_story_path())) << game.screen();
+    }
+
+    void play(const std::string &command) { ASSERT_TRUE(game.play(command)) << game.screen(); }
+
+    void start_transcript(const std::string &name) {
+        game.pane.type_line("transcript");
+        ASSERT_TRUE(game.wait_for("Enter transcript file to store: ")) << game.screen();
+        game.answer_prompt(name);
+        ASSERT_TRUE(game.wait_for_next_prompt()) << game.screen();
+    }
+
+    // Saves under `name`, saying yes when asked to overwrite it.
+    void save(const std::string &name) {
+        game.pane.type_line("save");
+        ASSERT_TRUE(game.wait_for("Enter saved game to store: ")) << game.screen();
+        game.answer_prompt(name);
+        if (game.wait_for("Overwrite \"" + name + "\"? [y/n]", std::chrono::milliseconds(1500)))
+            game.pane.keys("y");
+        ASSERT_TRUE(game.wait_for_next_prompt()) << game.screen();
+    }
+};
+
+TEST_F(PlayerDataInTerminal, AFailedSaveLeavesTheOldSavedGameWhole) {
+    play("look under pot");
+    save("castle.sav");
+    ASSERT_NE(game.last_reply().find("Ok."), std::string::npos) << game.screen();
+    const std::string good = game.file_text("castle.sav");
+    ASSERT_GT(good.size(), 200u);
+
+    // From now on the program may write no file beyond 100 bytes.
+    const pid_t pid = program_in(game.pane.directory);
+    ASSERT_GT(pid, 0);
+    const rlimit small = {100, 100};
+    ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &small, nullptr), 0);
+    play("unlock door with key");
+    save("castle.sav");
+    EXPECT_NE(game.last_reply().find("Save failed."), std::string::npos) << game.screen();
+    const std::string after = game.file_text("castle.sav");
+    EXPECT_TRUE(after == good) << "the old saved game changed: " << good.size() << " bytes before, "
+                               << after.size() << " after";
+    for (const auto &entry : std::filesystem::directory_iterator(game.pane.directory))
+        EXPECT_EQ(entry.path().filename().string().find(".vell-save-"), std::string::npos)
+            << "a temporary file was left behind";
+
+    play("open door");
+    EXPECT_NE(game.last_reply().find("You open the front door."), std::string::npos) << game.screen();
+    EXPECT_TRUE(game.quit_and_check_terminal()) << game.screen();
+}
+
+struct ending_signal {
+    const char *name;
+    int number;
+    bool interrupt_path;  // ends through the library's exit steps, status 0
+};
+
+void PrintTo(const ending_signal &s, std::ostream *out) { *out << s.name; }
+
+class SignalsInTerminal : public PlayerDataInTerminal,
+                          public testing::WithParamInterface<ending_signal> {};
+
+// The transcript holds the turns played before the signal, the terminal is
+// in the modes it was found in, and the run ends as the signal says: through
+// the exit steps (status 0) or by the signal itself.
+TEST_P(SignalsInTerminal, EndWithTheTerminalBackAndTheTranscriptOnDisk) {
+    const ending_signal &s = GetParam();
+    start_transcript("play.log");
+    play("read letter");
+    const pid_t pid = program_in(game.pane.directory);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, s.number), 0);
+    ASSERT_TRUE(game.wait_for("TTY-")) << game.screen();
+    const std::string status = "[status " + std::to_string(s.interrupt_path ? 0 : 128 + s.number) + "]";
+    EXPECT_TRUE(game.wait_for(status, std::chrono::milliseconds(100))) << game.screen();
+    EXPECT_TRUE(game.wait_for("TTY-SAME", std::chrono::milliseconds(100))) << game.screen();
+    EXPECT_EQ(game.pane.format("#{alternate_on}"), "0");
+    const std::string log = game.file_text("play.log");
+    for (const char *text : {"Start of a transcript of", ">read letter", "The letter is in Ada's"})
+        EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SignalsInTerminal,
+    testing::Values(ending_signal{"TERM", SIGTERM, true}, ending_signal{"INT", SIGINT, true},
+                    ending_signal{"QUIT", SIGQUIT, true}, ending_signal{"USR1", SIGUSR1, false},
+                    ending_signal{"USR2", SIGUSR2, false}, ending_signal{"ALRM", SIGALRM, false},
+                    ending_signal{"VTALRM", SIGVTALRM, false}, ending_signal{"PROF", SIGPROF, false},
+                    ending_signal{"XCPU", SIGXCPU, false}, ending_signal{"POLL", SIGPOLL, false},
+                    ending_signal{"SYS", SIGSYS, false}, ending_signal{"RTMIN", SIGRTMIN, false}),
+    [](const testing::TestParamInfo<ending_signal> &info) { return std::string(info.param.name); });
+
+}  // namespace

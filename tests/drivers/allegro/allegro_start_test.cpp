@@ -98,3 +98,19 @@ TEST(AllegroStartDeathTest, FontListPrintsTheCountTextAndEnds) {
     EXPECT_EXIT(start_with(settings), ::testing::ExitedWithCode(1), "^\\[glk\\]: Cannot load font file\\.\n$");
     unsetenv("GLKFONT");
 }
+
+TEST(AllegroStartDeathTest, AResumeThatCannotSetTheModeEndsTheRun) {
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            allegro_start_system = SYSTEM_NONE;
+            allegro_driver.started = false;
+            allegro_driver.font = font;
+            allegro_driver.screen_width = 800;
+            allegro_driver.screen_height = 600;
+            allegro_screen_driver.resume();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "^\\[glk\\]: Could not set the graphics mode as requested \\(Resolution set\n"
+                                      "       800x600\\)\\. Try a different resolution\\.\n$");
+}

@@ -1,4 +1,10 @@
 // vell-classic: the interpreter on the text screen.
+#include "drivers/curses/curses_driver.h"
 #include "glk/core/program_entry.h"
+#include "vm/fatal.h"
 
-int main(int argc, char **argv) { return program_main(argc, argv); }
+int main(int argc, char **argv) {
+    screen_driver_install(&curses_screen_driver);
+    setFatalDisplayRestoreHook(screen_restore_for_exit);
+    return program_main(argc, argv);
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "glk/core/chars.h"
+#include "glk/core/screen_driver.h"
 #include "glk/windows/textbuf.h"
 #include "glk/windows/windows.h"
 
@@ -17,7 +18,10 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
+extern const screen_driver null_screen_driver;
+
 int main() {
+    screen_driver_install(&null_screen_driver);
     char_tables_build(0, latin1_display_map);
     windows_init();
     std::string paragraph;

@@ -1,7 +1,5 @@
 // A screen driver that draws nowhere and the services the window system
 // calls, for timing the window code alone.
-#include <cstdarg>
-
 #include "glk/core/chars.h"
 #include "glk/core/screen_driver.h"
 #include "glk/dispatch/dispatch.h"
@@ -9,37 +7,55 @@
 #include "glk/windows/services.h"
 #include "glk/windows/textbuf.h"
 
-click_record click_position;
 const unsigned char latin1_display_map[96] = {};
 
-int32_t display_kind() { return 0; }
-void screen_start() {}
-void screen_end() {}
-void screen_suspend() {}
-void screen_resume() {}
-void cells_to_pixels(int32_t *, int32_t *) {}
-int32_t screen_columns() { return 80; }
-int32_t screen_rows() { return 25; }
-void mouse_pointer_show() {}
-void mouse_pointer_hide() {}
-int32_t mouse_available() { return 0; }
-int32_t mouse_click_poll() { return 0; }
-void screen_clear() {}
-void screen_clear_to_eol() {}
-void screen_refresh() {}
-void screen_redraw_all() {}
-void screen_move(int32_t, int32_t) {}
-void screen_capture() {}
-void screen_put_string(const char *) {}
-void screen_put_char(int32_t) {}
-int32_t screen_printf(const char *, ...) { return 0; }
-void screen_attr_set(text_attribute) {}
-void screen_attr_on(text_attribute) {}
-text_attribute screen_background(text_attribute a) { return a; }
-void screen_draw_cursor() {}
-int32_t key_available() { return 0; }
-int32_t key_wait(int32_t) { return 0; }
-library_key_code key_get() { return 13; }
+namespace {
+void nothing() {}
+void nothing_at(int32_t, int32_t) {}
+void no_text(const char *) {}
+void no_char(int32_t) {}
+void no_attribute(text_attribute) {}
+text_attribute same_background(text_attribute a) { return a; }
+void same_pixels(int32_t *, int32_t *) {}
+int32_t zero() { return 0; }
+int32_t zero_after(int32_t) { return 0; }
+int32_t columns() { return 80; }
+int32_t rows() { return 25; }
+library_key_code enter() { return 13; }
+}  // namespace
+
+extern const screen_driver null_screen_driver;
+const screen_driver null_screen_driver = {
+    .printf_limit = 512,
+    .display_kind = zero,
+    .screen_start = nothing,
+    .screen_end = nothing,
+    .screen_suspend = nothing,
+    .screen_resume = nothing,
+    .restore_for_exit = nothing,
+    .cells_to_pixels = same_pixels,
+    .screen_columns = columns,
+    .screen_rows = rows,
+    .mouse_pointer_show = nothing,
+    .mouse_pointer_hide = nothing,
+    .mouse_available = zero,
+    .mouse_click_poll = zero,
+    .screen_clear = nothing,
+    .screen_clear_to_eol = nothing,
+    .screen_refresh = nothing,
+    .screen_redraw_all = nothing,
+    .screen_move = nothing_at,
+    .screen_capture = nothing,
+    .screen_put_string = no_text,
+    .screen_put_char = no_char,
+    .screen_attr_set = no_attribute,
+    .screen_attr_on = no_attribute,
+    .screen_background = same_background,
+    .screen_draw_cursor = nothing,
+    .key_available = zero,
+    .key_wait = zero_after,
+    .key_get = enter,
+};
 
 message_line_record message_line = {nullptr, 0, 0, 0, 0};
 void message_set(const char *) {}

@@ -12,7 +12,7 @@
 #include "drivers/curses/mouse_access.h"
 #include "glk/core/event.h"
 
-click_record click_position;
+
 
 namespace {
 
@@ -87,21 +87,21 @@ void read_pending_input() {
 
 }  // namespace
 
-void mouse_pointer_show() {
+void curses_pointer_show() {
     if (d.pointer_shown) return;
     d.pointer_shown = true;
     mousedrv_show();
 }
 
-void mouse_pointer_hide() {
+void curses_pointer_hide() {
     if (!d.pointer_shown) return;
     d.pointer_shown = false;
     mousedrv_hide();
 }
 
-int32_t mouse_available() { return d.have_mouse ? 1 : 0; }
+int32_t curses_mouse_available() { return d.have_mouse ? 1 : 0; }
 
-int32_t mouse_click_poll() {
+int32_t curses_click_poll() {
     if (!d.pointer_shown) return 0;
     if (d.click_pending) return 1;
     read_pending_input();
@@ -117,26 +117,26 @@ int32_t mouse_click_poll() {
     return 1;
 }
 
-int32_t key_available() {
+int32_t curses_key_available() {
     if (!d.active) return 0;
     read_pending_input();
-    if (mouse_click_poll()) return 1;
+    if (curses_click_poll()) return 1;
     return d.key_waiting ? 1 : 0;
 }
 
-int32_t key_wait(int32_t milliseconds) {
-    if (key_available()) return 1;
+int32_t curses_key_wait(int32_t milliseconds) {
+    if (curses_key_available()) return 1;
     if (milliseconds < 0) {
-        while (!key_available())
+        while (!curses_key_available())
             if (read_input(-1) == input::none && event_interrupt_pending()) return 0;
         return 1;
     }
     read_input(milliseconds);
-    return key_available();
+    return curses_key_available();
 }
 
-library_key_code key_get() {
-    if (mouse_click_poll()) {
+library_key_code curses_key_get() {
+    if (curses_click_poll()) {
         d.click_pending = false;
         return library_key_mouse_click;
     }

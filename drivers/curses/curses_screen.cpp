@@ -1,7 +1,6 @@
 // Drawing: positions, attributes, characters, clears and captures.
 #include <curses.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -110,21 +109,21 @@ void curses_place_cursor() {
     if (row >= 0 && column >= 0) wmove(stdscr, row, column);
 }
 
-int32_t display_kind() { return 0; }
-void cells_to_pixels(int32_t *, int32_t *) {}
-int32_t screen_columns() { return d.columns; }
-int32_t screen_rows() { return d.rows; }
 
-void screen_clear() {
+void curses_cells_to_pixels(int32_t *, int32_t *) {}
+int32_t curses_columns() { return d.columns; }
+int32_t curses_rows() { return d.rows; }
+
+void curses_clear() {
     for (int32_t r = 0; r < d.rows; r++) clear_row_from(r, 0);
     d.row = d.column = 0;
 }
 
-void screen_clear_to_eol() {
+void curses_clear_to_eol() {
     if (inside(d.row, d.column)) clear_row_from(d.row, d.column);
 }
 
-void screen_refresh() {
+void curses_refresh() {
     if (!d.active) return;
     if (d.full_repaint) {
         clearok(curscr, TRUE);
@@ -134,43 +133,32 @@ void screen_refresh() {
     wrefresh(stdscr);
 }
 
-void screen_redraw_all() { d.full_repaint = true; }
+void curses_redraw_all() { d.full_repaint = true; }
 
-void screen_move(int32_t row, int32_t column) {
+void curses_move(int32_t row, int32_t column) {
     if (!inside(row, column)) return;   // refused: the position stays
     d.row = row;
     d.column = column;
 }
 
-void screen_put_string(const char *text) {
+void curses_put_string(const char *text) {
     for (const char *p = text; *p; p++)
         if (!put_byte(uint8_t(*p))) break;
 }
 
-void screen_put_char(int32_t ch) { put_byte(uint8_t(ch)); }
+void curses_put_char(int32_t ch) { put_byte(uint8_t(ch)); }
 
-int32_t screen_printf(const char *format, ...) {
-    char text[screen_printf_limit + 1];
-    va_list args;
-    va_start(args, format);
-    int length = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    if (length < 0) return 0;
-    screen_put_string(text);
-    return int32_t(std::strlen(text));
-}
+void curses_attr_set(text_attribute a) { d.attribute = a; }
+void curses_attr_on(text_attribute flags) { d.attribute |= flags; }
 
-void screen_attr_set(text_attribute a) { d.attribute = a; }
-void screen_attr_on(text_attribute flags) { d.attribute |= flags; }
-
-text_attribute screen_background(text_attribute a) {
+text_attribute curses_background(text_attribute a) {
     d.default_blank = a;
     return a;
 }
 
-void screen_draw_cursor() {}
+void curses_draw_cursor() {}
 
-void screen_capture() {
+void curses_capture() {
     std::FILE *file = capture_file_create(&d.capture_counter);
     if (!file) return;
     capture_write_rows(file, screen_text());

@@ -31,3 +31,32 @@ extern curses_driver_state curses_driver;
 void curses_place_cursor();
 // Draws one blank in default_blank's colours (for clears).
 void curses_draw_blank(int32_t row, int32_t column);
+
+// The driver's operations (collected into curses_screen_driver).
+void curses_start();
+void curses_end();
+void curses_suspend();
+void curses_resume();
+void curses_restore_for_exit();
+void curses_cells_to_pixels(int32_t *x, int32_t *y);
+int32_t curses_columns();
+int32_t curses_rows();
+void curses_pointer_show();
+void curses_pointer_hide();
+int32_t curses_mouse_available();
+int32_t curses_click_poll();
+void curses_clear();
+void curses_clear_to_eol();
+void curses_refresh();
+void curses_redraw_all();
+void curses_move(int32_t row, int32_t column);
+void curses_capture();
+void curses_put_string(const char *text);
+void curses_put_char(int32_t ch);
+void curses_attr_set(text_attribute a);
+void curses_attr_on(text_attribute flags);
+text_attribute curses_background(text_attribute a);
+void curses_draw_cursor();
+int32_t curses_key_available();
+int32_t curses_key_wait(int32_t milliseconds);
+library_key_code curses_key_get();

@@ -19,7 +19,6 @@
 #include "drivers/curses/mouse_access.h"
 #include "glk/core/event.h"
 #include "glk/core/settings.h"
-#include "vm/fatal.h"
 
 namespace {
 
@@ -87,10 +86,6 @@ void give_terminal_back(bool flush) {
     release_standard_output(flush);
 }
 
-void restore_before_fatal_message() {
-    d.active = false;
-    give_terminal_back(true);
-}
 
 // Hang-up and termination ask the library to end the run through its
 // interrupt path at the next wait; a second signal (a story that no longer
@@ -138,13 +133,13 @@ void set_input_modes() {
 
 // Fills every cell with default_blank and shows it.
 void blank_and_show() {
-    screen_clear();
-    screen_refresh();
+    curses_clear();
+    curses_refresh();
 }
 
 }  // namespace
 
-void screen_start() {
+void curses_start() {
     if (d.active) return;
     std::setlocale(LC_CTYPE, "");
     d.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -155,12 +150,12 @@ void screen_start() {
     sScreen = newterm(nullptr, sTerminalFile, stdin);
     if (!sScreen) {
         release_standard_output(true);
-        reportFatalError("cannot start the terminal display");
+        std::fprintf(stderr, "*** fatal error: cannot start the terminal display ***\n");
+        std::exit(1);
     }
     set_term(sScreen);
     sTerminalTaken = 1;
     d.active = true;
-    setFatalDisplayRestoreHook(restore_before_fatal_message);
     set_input_modes();
     define_colours();
     d.rows = getmaxy(stdscr);
@@ -174,16 +169,15 @@ void screen_start() {
     blank_and_show();
 }
 
-void screen_end() {
+void curses_end() {
     if (!d.active) return;
-    mouse_pointer_hide();
+    curses_pointer_hide();
     blank_and_show();
     d.active = false;
-    setFatalDisplayRestoreHook(nullptr);
     give_terminal_back(true);
 }
 
-void screen_suspend() {
+void curses_suspend() {
     if (!d.active) return;
     d.saved_background = d.default_blank;
     d.default_blank = attribute_from_colors(7, 0) | ' ';
@@ -191,7 +185,14 @@ void screen_suspend() {
     give_terminal_back(true);
 }
 
-void screen_resume() {
+// The way out of the process: the terminal back at once, kept output shown.
+void curses_restore_for_exit() {
+    if (!d.active) return;
+    d.active = false;
+    give_terminal_back(true);
+}
+
+void curses_resume() {
     if (!d.active || sTerminalTaken) return;
     keep_standard_output();
     sTerminalTaken = 1;

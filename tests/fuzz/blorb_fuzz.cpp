@@ -13,7 +13,6 @@
 
 // The error report is never shown here.
 void message_set(const char *) {}
-library_key_code key_get() { return 'x'; }
 
 namespace {
 

@@ -13,5 +13,5 @@ endforeach()
 list(JOIN conformance_group "," conformance_members)
 vell_test(conformance_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/conformance_test.cpp ${PROJECT_SOURCE_DIR}/programs/pending_parts.cpp
-  LIBS vell_test_support "$<LINK_GROUP:RESCAN,${conformance_members}>")
+  LIBS vell_fake_screen vell_test_support "$<LINK_GROUP:RESCAN,${conformance_members}>")
 target_compile_definitions(conformance_test PRIVATE VELL_PROJECT_DIR="${PROJECT_SOURCE_DIR}")

@@ -30,7 +30,6 @@ const game_option gameArgumentTable[] = {
     {nullptr, 0, nullptr},
 };
 
-int32_t display_kind() { return 0; }
 void config_read_file() {
     gLog.push_back("config_read_file");
     library_settings.ml = gSettingsFileMl;

@@ -1,10 +1,7 @@
 #include "tests/support/fake_screen.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-
-click_record click_position;
 
 namespace {
 
@@ -89,6 +86,7 @@ bool take_click() {
 fake_screen_state &fake_screen() { return sState; }
 
 void fake_screen_reset(int32_t columns, int32_t rows) {
+    screen_driver_install(&fake_screen_driver);
     sState = blank_state(columns, rows);
     click_position = click_record{};
 }
@@ -113,64 +111,64 @@ bool fake_screen_called(const std::string &prefix) {
     return false;
 }
 
-int32_t display_kind() { return sState.kind; }
+static int32_t fake_display_kind() { return sState.kind; }
 
-void screen_start() {
+static void fake_start() {
     log_call("screen_start");
     sState.started = true;
 }
 
-void screen_end() {
+static void fake_end() {
     log_call("screen_end");
     sState.started = false;
 }
 
-void screen_suspend() {
+static void fake_suspend() {
     log_call("screen_suspend");
     sState.suspended = true;
 }
 
-void screen_resume() {
+static void fake_resume() {
     log_call("screen_resume");
     sState.suspended = false;
 }
 
-void cells_to_pixels(int32_t *, int32_t *) {}
-int32_t screen_columns() { return sState.columns; }
-int32_t screen_rows() { return sState.rows; }
+static void fake_cells_to_pixels(int32_t *, int32_t *) {}
+static int32_t fake_columns() { return sState.columns; }
+static int32_t fake_rows() { return sState.rows; }
 
-void mouse_pointer_show() {
+static void fake_pointer_show() {
     log_call("mouse_pointer_show");
     sState.pointer_shown = true;
 }
 
-void mouse_pointer_hide() {
+static void fake_pointer_hide() {
     log_call("mouse_pointer_hide");
     sState.pointer_shown = false;
 }
 
-int32_t mouse_available() { return sState.mouse_present; }
-int32_t mouse_click_poll() { return take_click() ? 1 : 0; }
+static int32_t fake_mouse_available() { return sState.mouse_present; }
+static int32_t fake_click_poll() { return take_click() ? 1 : 0; }
 
-void screen_clear() {
+static void fake_clear() {
     log_call("screen_clear");
     for (int32_t r = 0; r < sState.rows; r++) blank_cells(r, 0, sState.columns);
     sState.row = sState.column = 0;
 }
 
-void screen_clear_to_eol() {
+static void fake_clear_to_eol() {
     log_call("screen_clear_to_eol");
     if (inside(sState.row, sState.column)) blank_cells(sState.row, sState.column, sState.columns);
 }
 
-void screen_refresh() {
+static void fake_refresh() {
     log_call("screen_refresh");
     sState.refreshes++;
 }
 
-void screen_redraw_all() { log_call("screen_redraw_all"); }
+static void fake_redraw_all() { log_call("screen_redraw_all"); }
 
-void screen_move(int32_t row, int32_t column) {
+static void fake_move(int32_t row, int32_t column) {
     log_call("screen_move " + std::to_string(row) + " " + std::to_string(column));
     if (!inside(row, column)) {
         violation("move outside the screen to " + std::to_string(row) + "," + std::to_string(column));
@@ -180,61 +178,51 @@ void screen_move(int32_t row, int32_t column) {
     sState.column = column;
 }
 
-void screen_capture() {
+static void fake_capture() {
     log_call("screen_capture");
     sState.captures++;
 }
 
-void screen_put_string(const char *text) {
+static void fake_put_string(const char *text) {
     log_call(std::string("screen_put_string ") + text);
     for (const char *p = text; *p; p++) draw_one((unsigned char)*p);
 }
 
-void screen_put_char(int32_t ch) {
+static void fake_put_char(int32_t ch) {
     log_call("screen_put_char " + std::to_string(ch));
     draw_one((unsigned char)ch);
 }
 
-int32_t screen_printf(const char *format, ...) {
-    char text[screen_printf_limit + 1];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    screen_put_string(text);
-    return int32_t(std::string(text).size());
-}
-
-void screen_attr_set(text_attribute a) {
+static void fake_attr_set(text_attribute a) {
     log_call("screen_attr_set " + std::to_string(a));
     sState.attribute = a;
 }
 
-void screen_attr_on(text_attribute flags) {
+static void fake_attr_on(text_attribute flags) {
     log_call("screen_attr_on " + std::to_string(flags));
     sState.attribute = (sState.attribute ? sState.attribute : sState.background) | flags;
 }
 
-text_attribute screen_background(text_attribute a) {
+static text_attribute fake_background(text_attribute a) {
     log_call("screen_background " + std::to_string(a));
     sState.background = a;
     return a;
 }
 
-void screen_draw_cursor() {
+static void fake_draw_cursor() {
     log_call("screen_draw_cursor");
     sState.cursor_shown = !sState.cursor_shown;
 }
 
-int32_t key_available() { return take_click() || !sState.keys.empty(); }
+static int32_t fake_key_available() { return take_click() || !sState.keys.empty(); }
 
-int32_t key_wait(int32_t milliseconds) {
+static int32_t fake_key_wait(int32_t milliseconds) {
     log_call("key_wait " + std::to_string(milliseconds));
     if (sState.on_key_wait) sState.on_key_wait(milliseconds);
-    return key_available();
+    return fake_key_available();
 }
 
-library_key_code key_get() {
+static library_key_code fake_key_get() {
     log_call("key_get");
     if (sState.on_key_get) sState.on_key_get();
     if (take_click()) {
@@ -250,3 +238,42 @@ library_key_code key_get() {
     sState.keys.pop_front();
     return key;
 }
+
+static void fake_restore_for_exit() { log_call("screen_restore_for_exit"); }
+
+// screen_printf's limit, as on the terminal.
+constexpr int32_t kFakePrintfLimit = 512;
+
+const screen_driver fake_screen_driver = {
+    .printf_limit = kFakePrintfLimit,
+    .display_kind = fake_display_kind,
+    .screen_start = fake_start,
+    .screen_end = fake_end,
+    .screen_suspend = fake_suspend,
+    .screen_resume = fake_resume,
+    .restore_for_exit = fake_restore_for_exit,
+    .cells_to_pixels = fake_cells_to_pixels,
+    .screen_columns = fake_columns,
+    .screen_rows = fake_rows,
+    .mouse_pointer_show = fake_pointer_show,
+    .mouse_pointer_hide = fake_pointer_hide,
+    .mouse_available = fake_mouse_available,
+    .mouse_click_poll = fake_click_poll,
+    .screen_clear = fake_clear,
+    .screen_clear_to_eol = fake_clear_to_eol,
+    .screen_refresh = fake_refresh,
+    .screen_redraw_all = fake_redraw_all,
+    .screen_move = fake_move,
+    .screen_capture = fake_capture,
+    .screen_put_string = fake_put_string,
+    .screen_put_char = fake_put_char,
+    .screen_attr_set = fake_attr_set,
+    .screen_attr_on = fake_attr_on,
+    .screen_background = fake_background,
+    .screen_draw_cursor = fake_draw_cursor,
+    .key_available = fake_key_available,
+    .key_wait = fake_key_wait,
+    .key_get = fake_key_get,
+};
+
+[[maybe_unused]] static const bool sInstalledAtStart = (screen_driver_install(&fake_screen_driver), true);

@@ -39,8 +39,13 @@ struct fake_screen_state {
     std::function<void()> on_key_get;
 };
 
+// The fake as a driver record.  It is installed when the program starts and
+// again by every fake_screen_reset (a test may install another in between).
+extern const screen_driver fake_screen_driver;
+
 fake_screen_state &fake_screen();
-// A fresh, blank screen of the given size; nothing scripted, nothing logged.
+// A fresh, blank screen of the given size; nothing scripted, nothing logged;
+// the fake installed.
 void fake_screen_reset(int32_t columns = 80, int32_t rows = 25);
 
 void fake_screen_push_key(library_key_code key);

@@ -16,6 +16,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "drivers/curses/curses_driver.h"
 #include "glk/core/event.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/settings.h"
@@ -135,6 +136,8 @@ int main(int argc, char **argv) {
             std::fclose(f);
         }
     }
+    screen_driver_install(&curses_screen_driver);
+    setFatalDisplayRestoreHook(screen_restore_for_exit);
     screen_start();
     std::printf("text written while the display was active\n");
     draw_scene();

@@ -12,6 +12,7 @@
 
 #include "tests/support/blorb_builder.h"
 #include "glk/core/screen_driver.h"
+#include "tests/support/fake_screen.h"
 #include "tests/support/fake_byte_stream.h"
 
 namespace {
@@ -243,10 +244,12 @@ std::vector<std::string> gReported;
 int gKeysRead = 0;
 }  // namespace
 void message_set(const char *text) { gReported.push_back(text ? text : ""); }
-library_key_code key_get() {
+namespace {
+library_key_code counted_key() {
     ++gKeysRead;
     return 'x';
 }
+}  // namespace
 
 namespace {
 TEST(BlorbReport, ShowsTheMessageThenWaitsForAKey) {
@@ -265,6 +268,9 @@ TEST(BlorbReport, ShowsTheMessageThenWaitsForAKey) {
         {6, "Blorb Layer: chunk not found", 1},
         {7, nullptr, 1},
     };
+    static screen_driver counting = fake_screen_driver;
+    counting.key_get = counted_key;
+    screen_driver_install(&counting);
     for (const Case &c : cases) {
         gReported.clear();
         gKeysRead = 0;

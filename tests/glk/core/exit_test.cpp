@@ -14,6 +14,7 @@
 #include "glk/core/fileref.h"
 #include "glk/core/services.h"
 #include "glk/core/stream_record.h"
+#include "tests/support/fake_screen.h"
 
 namespace {
 std::string gFilePath;
@@ -26,11 +27,12 @@ int32_t prompt_key(const char *prompt, int reverse) {
 }
 void library_error(const char *) {}
 void sound_shutdown_at_exit() { std::fputs("sound\n", stderr); }
-text_attribute screen_background(text_attribute attribute) {
+namespace {
+text_attribute logged_background(text_attribute attribute) {
     std::fprintf(stderr, "background %08x\n", attribute);
     return attribute;
 }
-void screen_end() {
+void logged_end() {
     std::ifstream in(gFilePath, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -38,13 +40,21 @@ void screen_end() {
     std::fflush(stderr);
 }
 
-namespace {
+// The fake screen, with the two steps of the exit logged.
+screen_driver logged_screen() {
+    screen_driver driver = fake_screen_driver;
+    driver.screen_background = logged_background;
+    driver.screen_end = logged_end;
+    return driver;
+}
+const screen_driver kLoggedScreen = logged_screen();
 
 class Exit : public ::testing::Test {
 protected:
     fileref_record fileref{};
     std::vector<char> name;
     void SetUp() override {
+        screen_driver_install(&kLoggedScreen);
         char path[] = "/tmp/vell-exit-XXXXXX";
         int fd = mkstemp(path);
         ASSERT_GE(fd, 0);

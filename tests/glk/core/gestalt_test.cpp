@@ -5,6 +5,7 @@
 #include "glk/core/chars.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/services.h"
+#include "tests/support/fake_screen.h"
 #include "tests/glk/core/cp437_display_map.h"
 
 const unsigned char latin1_display_map[96] = {};
@@ -19,8 +20,18 @@ Build gBuild;
 
 }  // namespace
 
-int32_t display_kind() { return gBuild.graphics; }
-int32_t mouse_available() { return gBuild.mouse; }
+namespace {
+int32_t build_display_kind() { return gBuild.graphics; }
+int32_t build_mouse_available() { return gBuild.mouse; }
+screen_driver build_screen() {
+    screen_driver driver = fake_screen_driver;
+    driver.display_kind = build_display_kind;
+    driver.mouse_available = build_mouse_available;
+    return driver;
+}
+const screen_driver kBuildScreen = build_screen();
+}  // namespace
+
 int32_t window_can_draw_images(uint32_t wintype) {
     return gBuild.graphics && (wintype == wintype_TextBuffer || wintype == wintype_Graphics);
 }
@@ -75,9 +86,11 @@ TEST(Gestalt, AnswersByBuild) {
     };
     for (const Case &c : cases) {
         gBuild = kGraphical;
+        screen_driver_install(&kBuildScreen);
         char_tables_build(0, kNoDisplayMap);
         EXPECT_EQ(glk_gestalt(c.sel, c.val), c.graphical) << c.sel << "/" << c.val;
         gBuild = kText;
+        screen_driver_install(&kBuildScreen);
         char_tables_build(0, kCp437DisplayMap);
         EXPECT_EQ(glk_gestalt(c.sel, c.val), c.text) << c.sel << "/" << c.val << " text";
     }

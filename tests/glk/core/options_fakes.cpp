@@ -5,9 +5,24 @@
 #include "glk/core/options.h"
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
+#include "tests/support/fake_screen.h"
 
 int32_t options_fake_display_kind = 0;
-int32_t display_kind() { return options_fake_display_kind; }
+
+namespace {
+int32_t fake_display_kind() { return options_fake_display_kind; }
+screen_driver with_fake_display_kind() {
+    screen_driver driver = fake_screen_driver;
+    driver.display_kind = fake_display_kind;
+    return driver;
+}
+const screen_driver kOptionsScreen = with_fake_display_kind();
+}  // namespace
+
+void options_fake_set_display_kind(int32_t kind) {
+    options_fake_display_kind = kind;
+    screen_driver_install(&kOptionsScreen);
+}
 
 style_word default_style_words[style_count];
 const style_word style_initial_words[style_count] = {
@@ -21,7 +36,7 @@ const game_option options_vm_table[] = {
 
 options_run options_run_line(std::vector<std::string> line, const game_option *table,
                              int32_t kind) {
-    options_fake_display_kind = kind;
+    options_fake_set_display_kind(kind);
     line.insert(line.begin(), "vell");
     std::vector<char *> argv;
     for (std::string &word : line) argv.push_back(word.data());

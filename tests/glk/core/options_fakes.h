@@ -9,6 +9,8 @@
 #include "vm/loader.h"
 
 extern int32_t options_fake_display_kind;
+// Sets what display_kind answers (the fake screen driver answers the rest).
+void options_fake_set_display_kind(int32_t kind);
 extern const game_option options_vm_table[];  // the VM's table as shipped
 
 // One parse as the program entry does it: the options, then the usage text

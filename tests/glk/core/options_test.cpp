@@ -84,7 +84,7 @@ protected:
 };
 
 std::string usage_text(int32_t kind) {
-    options_fake_display_kind = kind;
+    options_fake_set_display_kind(kind);
     testing::internal::CaptureStdout();
     options_print_usage("vell", options_vm_table);
     return testing::internal::GetCapturedStdout();

@@ -57,7 +57,7 @@ const char usage_tail[] =
     "or no value to toggle.\n";
 
 std::string usage(int32_t kind, const game_option *table) {
-    options_fake_display_kind = kind;
+    options_fake_set_display_kind(kind);
     testing::internal::CaptureStdout();
     options_print_usage("./vell-classic", table);
     return testing::internal::GetCapturedStdout();

@@ -3,4 +3,4 @@ vell_test(screen_attributes_test
   LIBS vell_glk_core)
 vell_test(screen_fake_test
   SOURCES screen_fake_test.cpp
-  LIBS vell_test_support)
+  LIBS vell_fake_screen vell_test_support)

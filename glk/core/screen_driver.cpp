@@ -1,0 +1,29 @@
+// The installed screen driver, and what every driver shares: the click
+// record and formatted drawing.
+#include "glk/core/screen_driver.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+click_record click_position;
+
+const screen_driver *installed_screen_driver = nullptr;
+
+void screen_driver_install(const screen_driver *driver) { installed_screen_driver = driver; }
+
+void screen_restore_for_exit() {
+    if (installed_screen_driver) installed_screen_driver->restore_for_exit();
+}
+
+int32_t screen_printf(const char *format, ...) {
+    std::vector<char> text(size_t(installed_screen_driver->printf_limit) + 1);
+    va_list args;
+    va_start(args, format);
+    int length = std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    if (length < 0) return 0;
+    screen_put_string(text.data());
+    return int32_t(std::strlen(text.data()));
+}

@@ -33,33 +33,39 @@ const allegro_input_source allegro_real_input = {
 };
 allegro_input_source allegro_input = allegro_real_input;
 
+// screen_printf's limit in the graphics build.
+constexpr int32_t kAllegroPrintfLimit = 1023;
+
+int32_t allegro_display_kind() { return 1; }
+
 const screen_driver allegro_screen_driver = {
-    1,      // graphics build
-    1023,   // screen_printf draws at most this many characters
-    allegro_screen_start,
-    allegro_screen_end,
-    allegro_screen_suspend,
-    allegro_screen_resume,
-    allegro_cells_to_pixels,
-    allegro_screen_columns,
-    allegro_screen_rows,
-    allegro_pointer_show,
-    allegro_pointer_hide,
-    allegro_mouse_available,
-    allegro_click_poll,
-    allegro_screen_clear,
-    allegro_screen_clear_to_eol,
-    allegro_screen_refresh,
-    allegro_screen_redraw_all,
-    allegro_screen_move,
-    allegro_screen_capture,
-    allegro_put_string,
-    allegro_put_char,
-    allegro_attr_set,
-    allegro_attr_on,
-    allegro_background,
-    allegro_draw_cursor,
-    allegro_key_available,
-    allegro_key_wait,
-    allegro_key_get,
+    .printf_limit = kAllegroPrintfLimit,
+    .display_kind = allegro_display_kind,
+    .screen_start = allegro_screen_start,
+    .screen_end = allegro_screen_end,
+    .screen_suspend = allegro_screen_suspend,
+    .screen_resume = allegro_screen_resume,
+    .restore_for_exit = allegro_restore_for_exit,
+    .cells_to_pixels = allegro_cells_to_pixels,
+    .screen_columns = allegro_screen_columns,
+    .screen_rows = allegro_screen_rows,
+    .mouse_pointer_show = allegro_pointer_show,
+    .mouse_pointer_hide = allegro_pointer_hide,
+    .mouse_available = allegro_mouse_available,
+    .mouse_click_poll = allegro_click_poll,
+    .screen_clear = allegro_screen_clear,
+    .screen_clear_to_eol = allegro_screen_clear_to_eol,
+    .screen_refresh = allegro_screen_refresh,
+    .screen_redraw_all = allegro_screen_redraw_all,
+    .screen_move = allegro_screen_move,
+    .screen_capture = allegro_screen_capture,
+    .screen_put_string = allegro_put_string,
+    .screen_put_char = allegro_put_char,
+    .screen_attr_set = allegro_attr_set,
+    .screen_attr_on = allegro_attr_on,
+    .screen_background = allegro_background,
+    .screen_draw_cursor = allegro_draw_cursor,
+    .key_available = allegro_key_available,
+    .key_wait = allegro_key_wait,
+    .key_get = allegro_key_get,
 };

@@ -15,7 +15,6 @@
 #include "drivers/allegro/font_datafile.h"
 #include "glk/core/event.h"
 #include "glk/core/settings.h"
-#include "vm/fatal.h"
 
 int allegro_start_system = SYSTEM_AUTODETECT;
 
@@ -79,8 +78,6 @@ void install_ways_out() {
     set_window_title(kWindowTitle);
 }
 
-void restore_before_fatal_message() { allegro_exit(); }
-
 // Starts Allegro with 8-bit text, so that bytes 128-255 reach the font as
 // the story's Latin-1 characters.
 bool start_library() {
@@ -125,7 +122,6 @@ void allegro_screen_start() {
     if (!set_graphics_mode()) fail_graphics_mode();
     install_timer();
     install_ways_out();
-    setFatalDisplayRestoreHook(restore_before_fatal_message);
 
     surface_size surface = mode;
     if (d.double_buffer && !virtual_size_choose(requested, mode, &surface)) {
@@ -160,6 +156,13 @@ void allegro_screen_start() {
 
 // Allegro's own exit handler, registered at start, closes the window.
 void allegro_screen_end() {}
+
+// Closes the window before a fatal message is printed.
+void allegro_restore_for_exit() {
+    if (!d.started) return;
+    d.started = false;
+    allegro_exit();
+}
 
 void allegro_screen_suspend() {
     if (!d.started) return;

@@ -59,6 +59,7 @@ void allegro_screen_start();
 void allegro_screen_end();
 void allegro_screen_suspend();
 void allegro_screen_resume();
+void allegro_restore_for_exit();
 void allegro_cells_to_pixels(int32_t *x, int32_t *y);
 int32_t allegro_screen_columns();
 int32_t allegro_screen_rows();

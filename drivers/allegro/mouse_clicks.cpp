@@ -5,8 +5,6 @@
 
 #include "drivers/allegro/allegro_state.h"
 
-click_record click_position;
-
 namespace {
 
 allegro_driver_state &d = allegro_driver;

@@ -60,10 +60,10 @@ TEST(AllegroColours, ClearColourOfABackground) {
 }
 
 TEST_F(AllegroDriver, OperationsTable) {
-    EXPECT_EQ(driver.kind, 1);
+    EXPECT_EQ(driver.display_kind(), 1);
     EXPECT_EQ(driver.printf_limit, 1023);
-    EXPECT_EQ(driver.columns(), 10);
-    EXPECT_EQ(driver.rows(), 4);
+    EXPECT_EQ(driver.screen_columns(), 10);
+    EXPECT_EQ(driver.screen_rows(), 4);
     int32_t x = 3, y = 2;
     driver.cells_to_pixels(&x, &y);
     EXPECT_EQ(x, 12);
@@ -71,12 +71,12 @@ TEST_F(AllegroDriver, OperationsTable) {
 }
 
 TEST_F(AllegroDriver, TextWithoutAPairKeepsTheColoursOfTheLastPair) {
-    driver.attr_set(attribute_from_colors(14, 1));
-    driver.put_string("M");
-    driver.attr_set(attribute_reverse);
-    driver.put_string("M");
-    driver.attr_set(0);
-    driver.put_string("M ");
+    driver.screen_attr_set(attribute_from_colors(14, 1));
+    driver.screen_put_string("M");
+    driver.screen_attr_set(attribute_reverse);
+    driver.screen_put_string("M");
+    driver.screen_attr_set(0);
+    driver.screen_put_string("M ");
     EXPECT_TRUE(cell_is(0, 0, kYellow));
     EXPECT_TRUE(cell_is(1, 0, kBlue));      // reversed
     EXPECT_TRUE(cell_is(2, 0, kYellow));    // the pair's colours, unreversed
@@ -84,82 +84,82 @@ TEST_F(AllegroDriver, TextWithoutAPairKeepsTheColoursOfTheLastPair) {
 }
 
 TEST_F(AllegroDriver, LineFeedKeepsTheColumnAndCarriageReturnGoesToColumnZero) {
-    driver.attr_set(attribute_from_colors(15, 0));
-    driver.put_string("ab\ncd");
+    driver.screen_attr_set(attribute_from_colors(15, 0));
+    driver.screen_put_string("ab\ncd");
     EXPECT_EQ(state.x, 16);
     EXPECT_EQ(state.y, 4);
     EXPECT_TRUE(cell_is(2, 1, kWhite));
     EXPECT_TRUE(cell_is(0, 1, kBlack));     // untouched
 
-    driver.put_string("\n\rX");
+    driver.screen_put_string("\n\rX");
     EXPECT_EQ(state.y, 8);
     EXPECT_EQ(state.x, 4);
     EXPECT_TRUE(cell_is(0, 2, kWhite));
 
-    driver.attr_set(attribute_from_colors(4, 0));
-    driver.put_string("abc\rZ");
+    driver.screen_attr_set(attribute_from_colors(4, 0));
+    driver.screen_put_string("abc\rZ");
     EXPECT_TRUE(cell_is(0, 2, kRed));       // drawn over by the Z
     EXPECT_EQ(state.x, 4);
 }
 
 TEST_F(AllegroDriver, TextIsClippedAndThePositionHeldAtTheEdge) {
     attach(10, 4);
-    driver.attr_set(attribute_from_colors(15, 0));
-    driver.move(3, 8);
-    driver.put_string("abcdef");
+    driver.screen_attr_set(attribute_from_colors(15, 0));
+    driver.screen_move(3, 8);
+    driver.screen_put_string("abcdef");
     EXPECT_EQ(state.x, 40);
     EXPECT_TRUE(cell_is(9, 3, kWhite));
-    driver.put_string("more");
+    driver.screen_put_string("more");
     EXPECT_EQ(state.x, 40);
 
     // Positions far off the surface draw nothing and do not overflow.
-    driver.move(INT32_MAX, INT32_MAX);
-    driver.put_string("x");
-    driver.move(-5, -5);
-    driver.put_string("x\n");
-    driver.put_char('y');
+    driver.screen_move(INT32_MAX, INT32_MAX);
+    driver.screen_put_string("x");
+    driver.screen_move(-5, -5);
+    driver.screen_put_string("x\n");
+    driver.screen_put_char('y');
     EXPECT_TRUE(cell_is(0, 0, kBlack));
 }
 
 TEST_F(AllegroDriver, EmptyStringMovesNothingButAllowsTheNextClear) {
-    driver.background(attribute_from_colors(7, 1));
-    driver.clear();
-    driver.move(1, 2);
-    driver.put_string("");
+    driver.screen_background(attribute_from_colors(7, 1));
+    driver.screen_clear();
+    driver.screen_move(1, 2);
+    driver.screen_put_string("");
     EXPECT_EQ(state.x, 8);
     EXPECT_EQ(state.y, 4);
     EXPECT_EQ(state.last_cleared, -1);
 }
 
 TEST_F(AllegroDriver, AClearThatWouldChangeNothingIsSkipped) {
-    driver.background(attribute_from_colors(7, 1));
-    driver.clear();
+    driver.screen_background(attribute_from_colors(7, 1));
+    driver.screen_clear();
     EXPECT_TRUE(cell_is(5, 2, kBlue));
 
     // Something drawn past the driver (a picture) stays through a second
     // clear in the same colour...
     putpixel(target, 0, 0, kWhite);
-    driver.clear();
+    driver.screen_clear();
     EXPECT_EQ(pixel(0, 0), kWhite);
     // ...but not once text was drawn, nor in another colour.
-    driver.put_string("");
-    driver.clear();
+    driver.screen_put_string("");
+    driver.screen_clear();
     EXPECT_EQ(pixel(0, 0), kBlue);
     putpixel(target, 0, 0, kWhite);
-    driver.background(attribute_from_colors(7, 4));
-    driver.clear();
+    driver.screen_background(attribute_from_colors(7, 4));
+    driver.screen_clear();
     EXPECT_EQ(pixel(0, 0), kRed);
     // A requested full repaint clears too.
     putpixel(target, 0, 0, kWhite);
-    driver.redraw_all();
-    driver.clear();
+    driver.screen_redraw_all();
+    driver.screen_clear();
     EXPECT_EQ(pixel(0, 0), kRed);
 }
 
 TEST_F(AllegroDriver, ClearToEndOfLine) {
-    driver.background(attribute_from_colors(7, 4));
-    driver.move(1, 6);
-    driver.clear_to_eol();
+    driver.screen_background(attribute_from_colors(7, 4));
+    driver.screen_move(1, 6);
+    driver.screen_clear_to_eol();
     EXPECT_TRUE(cell_is(5, 1, kBlack));
     EXPECT_TRUE(cell_is(6, 1, kRed));
     EXPECT_TRUE(cell_is(9, 1, kRed));
@@ -170,13 +170,13 @@ TEST_F(AllegroDriver, ClearToEndOfLine) {
 }
 
 TEST_F(AllegroDriver, CursorDrawnTwiceRestoresThePixels) {
-    driver.attr_set(attribute_from_colors(14, 1));
-    driver.put_string("M .");
-    driver.move(0, 1);
-    driver.draw_cursor();
+    driver.screen_attr_set(attribute_from_colors(14, 1));
+    driver.screen_put_string("M .");
+    driver.screen_move(0, 1);
+    driver.screen_draw_cursor();
     EXPECT_TRUE(cell_is(1, 0, 0xFFFF - kBlue));
     EXPECT_TRUE(cell_is(0, 0, kYellow));
-    driver.draw_cursor();
+    driver.screen_draw_cursor();
     EXPECT_TRUE(cell_is(1, 0, kBlue));
 
     // At the edge of a surface that is not a whole number of cells wide the
@@ -186,14 +186,14 @@ TEST_F(AllegroDriver, CursorDrawnTwiceRestoresThePixels) {
     clear_to_color(target, 0);
     state.back_buffer = target;
     allegro_surface_attach(target, font4, 42, 16);
-    driver.move(3, 10);
-    driver.draw_cursor();
+    driver.screen_move(3, 10);
+    driver.screen_draw_cursor();
     EXPECT_EQ(pixel(40, 12), kWhite);
     EXPECT_EQ(pixel(41, 15), kWhite);
-    driver.move(50, 50);
-    driver.draw_cursor();
-    driver.move(-1, -1);
-    driver.draw_cursor();
+    driver.screen_move(50, 50);
+    driver.screen_draw_cursor();
+    driver.screen_move(-1, -1);
+    driver.screen_draw_cursor();
 }
 
 class AllegroCapture : public AllegroDriver {
@@ -219,18 +219,18 @@ protected:
 };
 
 TEST_F(AllegroCapture, TakesTheNextFreeNumberAndHoldsWhatWasDrawn) {
-    driver.attr_set(attribute_from_colors(12, 0));
-    driver.move(1, 2);
-    driver.put_string("M");
-    driver.capture();
-    driver.capture();
+    driver.screen_attr_set(attribute_from_colors(12, 0));
+    driver.screen_move(1, 2);
+    driver.screen_put_string("M");
+    driver.screen_capture();
+    driver.screen_capture();
     EXPECT_TRUE(exists("scr00000.bmp"));
     EXPECT_TRUE(exists("scr00001.bmp"));
 
     // A taken number, even a link, is skipped and never written through.
     close(open("scr00002.bmp", O_CREAT | O_WRONLY, 0644));
     ASSERT_EQ(symlink("elsewhere.bmp", "scr00003.bmp"), 0);
-    driver.capture();
+    driver.screen_capture();
     EXPECT_TRUE(exists("scr00004.bmp"));
     EXPECT_FALSE(exists("elsewhere.bmp"));
     EXPECT_EQ(state.capture_counter, 5);
@@ -249,14 +249,14 @@ TEST_F(AllegroCapture, TakesTheNextFreeNumberAndHoldsWhatWasDrawn) {
 
 TEST_F(AllegroCapture, NothingWithoutDoubleBufferingOrAFreeNumber) {
     state.back_buffer = nullptr;
-    driver.capture();
+    driver.screen_capture();
     EXPECT_FALSE(exists("scr00000.bmp"));
     EXPECT_EQ(state.capture_counter, 0);
 
     state.back_buffer = target;
     state.capture_counter = 99999;
     close(open("scr99999.bmp", O_CREAT | O_WRONLY, 0644));
-    driver.capture();
-    driver.capture();
+    driver.screen_capture();
+    driver.screen_capture();
     EXPECT_EQ(state.capture_counter, 100000);
 }

@@ -116,8 +116,8 @@ TEST_F(AllegroDriver, PanningMovesTheViewWithinTheSurface) {
 TEST_F(AllegroDriver, KeyGetSwallowsPansAndForgetsTheLastClear) {
     state.screen_width = 20;
     attach(25, 4);
-    driver.background(attribute_from_colors(7, 1));
-    driver.clear();
+    driver.screen_background(attribute_from_colors(7, 1));
+    driver.screen_clear();
     scripted.keys = {value_of(KEY_6_PAD, '6'), value_of(KEY_HOME, 0)};
     EXPECT_EQ(driver.key_available(), 1);
     EXPECT_EQ(driver.key_get(), library_key_home);
@@ -162,17 +162,17 @@ protected:
     int32_t press_and_release(int dx, int dy) {
         scripted.buttons = 1;
         scripted.dx = 40;   // movement before the press is forgotten
-        int32_t first = driver.click_poll();
+        int32_t first = driver.mouse_click_poll();
         EXPECT_EQ(first, 0);
         scripted.buttons = 0;
         scripted.dx = dx;
         scripted.dy = dy;
-        return driver.click_poll();
+        return driver.mouse_click_poll();
     }
 };
 
 TEST_F(AllegroMouse, AClickMovesAtMostTenCounts) {
-    driver.pointer_show();
+    driver.mouse_pointer_show();
     EXPECT_TRUE(scripted.pointer_visible);
     const struct {
         int dx, dy;
@@ -188,7 +188,7 @@ TEST_F(AllegroMouse, ClickPositionScalesTheScreenOntoTheGrid) {
     state.screen_width = 20;
     state.screen_height = 8;
     attach(25, 6);
-    driver.pointer_show();
+    driver.mouse_pointer_show();
     scripted.x = 10;
     scripted.y = 7;
     ASSERT_EQ(press_and_release(0, 0), 1);
@@ -203,23 +203,23 @@ TEST_F(AllegroMouse, ClickPositionScalesTheScreenOntoTheGrid) {
 TEST_F(AllegroMouse, NoClicksWhileThePointerIsHidden) {
     EXPECT_EQ(press_and_release(0, 0), 0);
     EXPECT_EQ(driver.key_available(), 0);
-    driver.pointer_show();
-    EXPECT_EQ(driver.click_poll(), 0);   // the press was never seen
+    driver.mouse_pointer_show();
+    EXPECT_EQ(driver.mouse_click_poll(), 0);   // the press was never seen
 }
 
 TEST_F(AllegroMouse, AWaitingClickSurvivesHideAndShow) {
-    driver.pointer_show();
+    driver.mouse_pointer_show();
     ASSERT_EQ(press_and_release(0, 0), 1);
-    driver.pointer_hide();
+    driver.mouse_pointer_hide();
     EXPECT_FALSE(scripted.pointer_visible);
     EXPECT_EQ(driver.key_available(), 0);
-    driver.pointer_show();
+    driver.mouse_pointer_show();
     EXPECT_EQ(driver.key_available(), 1);
     EXPECT_EQ(driver.key_get(), library_key_mouse_click);
 }
 
 TEST_F(AllegroMouse, AClickMadeWhileKeyGetWaitsIsReturnedAtOnce) {
-    driver.pointer_show();
+    driver.mouse_pointer_show();
     scripted.on_rest = [](int rests) {
         if (rests == 5) scripted.buttons = 1;
         if (rests == 9) scripted.buttons = 0;

@@ -19,7 +19,7 @@ namespace {
     dup2(STDERR_FILENO, STDOUT_FILENO);
     library_settings = settings;
     allegro_start_system = SYSTEM_NONE;
-    allegro_screen_driver.start();
+    allegro_screen_driver.screen_start();
     std::fflush(stdout);
     std::exit(0);
 }
@@ -108,7 +108,7 @@ TEST(AllegroStartDeathTest, AResumeThatCannotSetTheModeEndsTheRun) {
             allegro_driver.font = font;
             allegro_driver.screen_width = 800;
             allegro_driver.screen_height = 600;
-            allegro_screen_driver.resume();
+            allegro_screen_driver.screen_resume();
             std::exit(0);
         },
         ::testing::ExitedWithCode(1), "^\\[glk\\]: Could not set the graphics mode as requested \\(Resolution set\n"

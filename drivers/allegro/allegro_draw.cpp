@@ -39,8 +39,8 @@ void draw_run(const std::string &text) {
 // The complement of every pixel in the rectangle, clipped to the surface
 // and the target.
 void invert_block(int32_t left, int32_t top, int32_t width, int32_t height) {
-    int32_t right = std::min<int32_t>(std::min(s.width, s.target->w), int32_t(std::min<int64_t>(int64_t(left) + width, kPositionLimit)));
-    int32_t bottom = std::min<int32_t>(std::min(s.height, s.target->h), int32_t(std::min<int64_t>(int64_t(top) + height, kPositionLimit)));
+    int64_t right = std::min<int64_t>(int64_t(left) + width, std::min(s.width, s.target->w));
+    int64_t bottom = std::min<int64_t>(int64_t(top) + height, std::min(s.height, s.target->h));
     int depth = bitmap_color_depth(s.target);
     uint32_t mask = depth >= 24 ? 0xFFFFFFu : (1u << depth) - 1;
     for (int32_t y = std::max(top, 0); y < bottom; y++)

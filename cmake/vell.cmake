@@ -30,15 +30,16 @@ endfunction()
 
 # vell_inform_stories(TARGET): compiles every .inf file of the current source
 # folder with `inform6 -G` into the matching build folder, with the project's
-# Glk header (stories/include) and the Inform library on the include path.
-# TARGET builds them all.
+# Glk header (made by stories/CMakeLists.txt), stories/include and the Inform
+# library on the include path.  TARGET builds them all.
 function(vell_inform_stories target)
   find_program(VELL_INFORM6 inform6 REQUIRED)
   find_path(VELL_INFORM6_LIBRARY parser.h PATHS /usr/share/inform6/library NO_DEFAULT_PATH REQUIRED)
   set(header_dir ${PROJECT_SOURCE_DIR}/stories/include)
-  set(include_path "${header_dir},${VELL_INFORM6_LIBRARY}")
+  set(include_path "${VELL_GLK_HEADER_DIR},${header_dir},${VELL_INFORM6_LIBRARY}")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.inf)
   file(GLOB headers CONFIGURE_DEPENDS ${header_dir}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(APPEND headers ${VELL_GLK_HEADER_DIR}/vellglk.h)
   set(images)
   foreach(source ${sources})
     get_filename_component(name ${source} NAME_WE)
@@ -51,4 +52,5 @@ function(vell_inform_stories target)
     list(APPEND images ${image})
   endforeach()
   add_custom_target(${target} ALL DEPENDS ${images})
+  add_dependencies(${target} vell_glk_header)
 endfunction()

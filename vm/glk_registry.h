@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 constexpr uint32_t kRegistryBuckets = 31;
 

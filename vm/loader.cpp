@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "glk/core/stream_record.h"
 #include "vm/memory.h"
 
 const game_option gameArgumentTable[] = {

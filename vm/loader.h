@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "glk/blorb/blorb.h"
 
 struct game_option {

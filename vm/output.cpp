@@ -2,7 +2,7 @@
 // strings, with the loop that pops the stubs a task pushed for itself.
 #include "vm/output.h"
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "vm/fatal.h"
 #include "vm/interpreter.h"
 #include "vm/memory.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "glk/core/stream_store.h"
 #include "vm/glk_registry.h"
 #include "vm/memory.h"

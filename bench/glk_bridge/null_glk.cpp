@@ -1,5 +1,5 @@
 // A Glk library that does nothing: every function answers zero or null.
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 void glk_exit(void) {}
 void glk_set_interrupt_handler(void (*)(void)) {}

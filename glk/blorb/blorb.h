@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 enum : uint32_t {
     blorb_err_None = 0,

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 extern unsigned char char_lower_table[256];
 extern unsigned char char_upper_table[256];

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 // Writes the pending event while glk_select or glk_select_poll runs; an
 // event produced outside a wait is dropped.  The last write wins.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "glk/core/screen_driver.h"
 
 // The window system and the key maps.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "glk/core/attributes.h"
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/services.h"
 #include "glk/core/stream_record.h"

@@ -3,7 +3,7 @@
 // prompts offer.
 #pragma once
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 constexpr glui32 kFilerefMagic = 0x1B46;
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "glk/core/chars.h"
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/services.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 constexpr int32_t kCaptionLimit = 31;
 

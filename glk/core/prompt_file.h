@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 // "Enter saved game to store: " and the like, for a usage and file mode.
 std::string file_prompt_text(glui32 usage, glui32 fmode);

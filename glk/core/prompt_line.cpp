@@ -43,13 +43,17 @@ static void editor_insert(prompt_editor *editor, char ch) {
     prompt_line_draw(editor);
 }
 
-// "*" and the text from its first ".", or "*.*"; as long as it needs to be.
-// Plain buffers keep this unit free of library template code that other
-// programs' links could pick up from it.
+// "*" and the extension of the name's last path component (from its first
+// "."), or "*.*"; as long as it needs to be.  Plain buffers keep this unit
+// free of library template code that other programs' links could pick up
+// from it.
 static char *selector_pattern(const prompt_editor *editor) {
-    const char *dot =
-        static_cast<const char *>(std::memchr(editor->text, '.', size_t(editor->length)));
-    size_t tail = dot ? size_t(editor->text + editor->length - dot) : 2;
+    const char *end = editor->text + editor->length;
+    const char *last = editor->text;
+    for (const char *p = editor->text; p < end; p++)
+        if (*p == '/') last = p + 1;
+    const char *dot = static_cast<const char *>(std::memchr(last, '.', size_t(end - last)));
+    size_t tail = dot ? size_t(end - dot) : 2;
     char *pattern = static_cast<char *>(std::malloc(tail + 2));
     if (!pattern) return nullptr;
     pattern[0] = '*';

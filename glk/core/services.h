@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 // Message line (glk/core/message.h, glk/core/prompt.h).
 void library_error(const char *message);

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 constexpr glui32 kStreamMagic = 0x204D;
 

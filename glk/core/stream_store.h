@@ -2,7 +2,7 @@
 // that says whether the stream took every byte.
 #pragma once
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 // Writes len bytes to the stream as glk_put_buffer_stream does.  1 when every
 // byte was stored (a file stream's bytes have also reached the file); 0 for a

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "glk/core/attributes.h"
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 constexpr int style_count = 12;
 

@@ -2,20 +2,12 @@
 // functions by id, prototype strings), the call switch that invokes a Glk
 // function by id over an array of argument slots, and the object-registry
 // hooks through which the VM names Glk objects.
+//
+// The Glk functions themselves live in the library above; the program
+// installs them here (dispatch_install) before the story runs.
 #pragma once
 
-#include "glk/core/glk.h"
-
-// One argument slot.  Pointer-sized, so it can hold an object, a string or
-// an array pointer as well as a 32-bit value; a character sits in the lowest
-// byte of `uint`.
-union GlkArgument {
-    glui32 uint;
-    glsi32 sint;
-    void *opaque;
-    char *charstr;
-    void *array;
-};
+#include "glk/glk.h"
 
 struct dispatch_constant_entry {
     const char *name;
@@ -30,11 +22,30 @@ struct dispatch_function_entry {
     const char *name;  // without the glk_ prefix
 };
 
+// Every Glk function, one typed member each, named without the glk_ prefix.
+struct glk_function_table {
+#define GLK_FUNCTION(id, name, prototype) decltype(&glk_##name) name;
+#include "glk/glk_functions.def"
+};
+
+// Where each class of object record keeps its dispatch rock.
+struct dispatch_rock_places {
+    dispatch_rock *(*window)(winid_t win);
+    dispatch_rock *(*stream)(strid_t str);
+    dispatch_rock *(*fileref)(frefid_t fref);
+    dispatch_rock *(*schannel)(schanid_t chan);
+};
+
+// Installs the library's functions and rock places; both must stay valid
+// for the run.
+void dispatch_install(const glk_function_table *functions, const dispatch_rock_places *rocks);
+
 // Tables and queries.
 glui32 dispatch_count_classes(void);
 glui32 dispatch_count_constants(void);
 const dispatch_constant_entry *dispatch_get_constant(glui32 index);
 glui32 dispatch_count_functions(void);
+// Function entries carry the installed function (null before an install).
 const dispatch_function_entry *dispatch_get_function(glui32 index);
 const dispatch_function_entry *dispatch_find_function(glui32 id);
 
@@ -42,9 +53,9 @@ const dispatch_function_entry *dispatch_find_function(glui32 id);
 // every other number).
 const char *dispatch_prototype(glui32 id);
 
-// Calls the Glk function `id`, reading its arguments from `slots` and
-// writing its results into them.  `count` is not used: the prototype fixes
-// the layout.
+// Calls the installed Glk function `id`, reading its arguments from `slots`
+// and writing its results into them.  `count` is not used: the prototype
+// fixes the layout.
 void dispatch_call(glui32 id, glui32 count, GlkArgument *slots);
 
 // Object registry.
@@ -78,10 +89,3 @@ void registry_array_retained(void *array, glui32 length, const char *typecode,
                              dispatch_rock *rock);
 void registry_array_released(void *array, glui32 length, const char *typecode,
                              dispatch_rock rock);
-
-// Where each object record keeps its dispatch rock.  Implemented next to the
-// record of each class (windows, streams, file references, sound channels).
-dispatch_rock *window_dispatch_rock(winid_t win);
-dispatch_rock *stream_dispatch_rock(strid_t str);
-dispatch_rock *fileref_dispatch_rock(frefid_t fref);
-dispatch_rock *schannel_dispatch_rock(schanid_t chan);

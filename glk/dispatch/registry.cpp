@@ -1,6 +1,7 @@
 // The library side of the object registry: the installed callbacks, the rock
 // each object record keeps, and the retained-array registry.
 #include "glk/dispatch/dispatch.h"
+#include "glk/dispatch/installed.h"
 
 namespace {
 
@@ -10,11 +11,12 @@ retained_register_function sRetainRegister = nullptr;
 retained_unregister_function sRetainUnregister = nullptr;
 
 dispatch_rock *rockOf(void *object, glui32 objclass) {
+    const dispatch_rock_places *places = installed_rock_places;
     switch (objclass) {
-    case object_class_Window: return window_dispatch_rock(static_cast<winid_t>(object));
-    case object_class_Stream: return stream_dispatch_rock(static_cast<strid_t>(object));
-    case object_class_Fileref: return fileref_dispatch_rock(static_cast<frefid_t>(object));
-    case object_class_Schannel: return schannel_dispatch_rock(static_cast<schanid_t>(object));
+    case object_class_Window: return places->window(static_cast<winid_t>(object));
+    case object_class_Stream: return places->stream(static_cast<strid_t>(object));
+    case object_class_Fileref: return places->fileref(static_cast<frefid_t>(object));
+    case object_class_Schannel: return places->schannel(static_cast<schanid_t>(object));
     default: return nullptr;
     }
 }
@@ -32,10 +34,11 @@ void dispatch_set_object_registry(object_register_function reg, object_unregiste
     sRegister = reg;
     sUnregister = unreg;
     if (!sRegister) return;
-    registerExisting(glk_schannel_iterate, object_class_Schannel);
-    registerExisting(glk_window_iterate, object_class_Window);
-    registerExisting(glk_stream_iterate, object_class_Stream);
-    registerExisting(glk_fileref_iterate, object_class_Fileref);
+    const glk_function_table &glk = *installed_glk_functions;
+    registerExisting(glk.schannel_iterate, object_class_Schannel);
+    registerExisting(glk.window_iterate, object_class_Window);
+    registerExisting(glk.stream_iterate, object_class_Stream);
+    registerExisting(glk.fileref_iterate, object_class_Fileref);
 }
 
 dispatch_rock dispatch_object_rock(void *object, glui32 objclass) {

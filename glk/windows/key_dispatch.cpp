@@ -92,6 +92,10 @@ int32_t binding_add(const char *command, library_key_code key) {
 }
 
 int32_t binding_count() { return int32_t(sBindings.size()); }
+const key_binding *binding_at(int32_t index) {
+    if (index < 0 || size_t(index) >= sBindings.size()) return nullptr;
+    return &sBindings[size_t(index)];
+}
 void bindings_clear() { sBindings.clear(); }
 
 key_action window_key_lookup(window_record *win, library_key_code key) {

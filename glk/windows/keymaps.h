@@ -85,6 +85,8 @@ const key_map_entry *key_map_find_name(const key_map_entry *map, const char *nam
 key_action binding_find(window_record *win, library_key_code key);
 int32_t binding_add(const char *command, library_key_code key);
 int32_t binding_count();
+// Binding `index` (0 = the first added), or none outside 0..count - 1.
+const key_binding *binding_at(int32_t index);
 // Drops every binding (the settings are read once; tests start afresh).
 void bindings_clear();
 

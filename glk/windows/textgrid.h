@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "glk/windows/windows.h"
 
 // One row of cells; the three arrays hold `capacity` cells each.

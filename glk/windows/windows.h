@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "glk/core/attributes.h"
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "glk/core/styles.h"
 
 constexpr glui32 kWindowMagic = 0x2662;
@@ -68,6 +68,7 @@ void content_box_compute();
 
 // Records and the tree.
 window_record *window_create_record(glui32 type, glui32 rock);
+dispatch_rock *window_dispatch_rock(winid_t win);
 void window_delete_record(window_record *win);
 void window_destroy_tree(window_record *win, int whole_subtree);
 window_record *window_next_in_tree(window_record *win);

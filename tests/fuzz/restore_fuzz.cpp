@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "tests/support/image_builder.h"
 #include "vm/glk_registry.h"
 #include "vm/memory.h"

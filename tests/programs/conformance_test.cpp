@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "glk/core/program_entry.h"
+#include "programs/classic/text_build.h"
+#include "programs/common/glk_library.h"
 #include "tests/support/fake_screen.h"
 
 namespace {
@@ -156,6 +158,7 @@ void run_group(const std::string &group, const std::string &directory) {
     unsetenv("GLKCFG");
     unsetenv("GLKDIR");
     fake_screen_reset(80, 25);
+    glk_library_install(text_build_add_functions, schannel_dispatch_rock);
     fake_screen().on_key_get = answer_key;
     fake_screen().on_key_wait = [](int32_t) { answer_key(); };
     std::string story = story_path();

@@ -9,7 +9,7 @@
 
 #include "glk/core/chars.h"
 #include "glk/core/display.h"
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "glk/core/program_entry.h"
 #include "glk/core/settings.h"
 #include "glk/core/stream_record.h"

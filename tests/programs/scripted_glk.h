@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 struct ScriptedSession {
     std::vector<std::string> input;  // commands and prompt answers, in order

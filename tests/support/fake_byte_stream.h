@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 struct stream_record {
     std::vector<uint8_t> bytes;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 namespace {
 [[noreturn]] void unused(const char *name) {

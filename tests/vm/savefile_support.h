@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 // Installs the VM's object registry once, so new streams get VM ids.
 void ensureObjectRegistry();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "vm/code_cache.h"
 #include "vm/interpreter.h"
 #include "vm/loader.h"

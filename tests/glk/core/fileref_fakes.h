@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 struct line_prompt_call {
     std::string prompt;

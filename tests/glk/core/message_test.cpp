@@ -195,6 +195,9 @@ TEST_F(MessageLine, UpArrowOpensTheFileSelectorWithAPatternFromTheExtension) {
         {"story.sav", 1, "/home/p/story.sav", "*.sav", 1, "/home/p/story.sav"},
         {"story", 1, "/x", "*.*", 1, "/x"},
         {"a.b.c", 0, "", "*.b.c", 0, "a.b.c"},
+        // Only the last path component has an extension.
+        {"../x.sav", 0, "", "*.sav", 0, "../x.sav"},
+        {"v1.2/notes", 0, "", "*.*", 0, "v1.2/notes"},
         // An extension far beyond 30 characters is passed whole.
         {"x.0123456789012345678901234567890123456789", 0, "",
          "*.0123456789012345678901234567890123456789", 0,

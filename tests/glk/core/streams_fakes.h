@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 // Every library_error text since the last reset.
 extern std::vector<std::string> gLibraryErrors;

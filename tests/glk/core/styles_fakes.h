@@ -5,7 +5,7 @@
 #include <string>
 
 #include "glk/core/attributes.h"
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 // A window as the style functions see it: its copied style attributes, or
 // none for a window that is not a text buffer or grid.

@@ -107,6 +107,7 @@ schanid_t fakeSchannel(const std::string &label, glui32 rock) {
 }
 
 void fakeReset() {
+    fakeInstall();
     for (FakeObject *&list : sLists) list = nullptr;
     gFakeCalls.clear();
 }
@@ -141,10 +142,10 @@ std::string fakeWordsText(const glui32 *words, glui32 count) {
 }
 
 // Where the fake records keep their rocks.
-dispatch_rock *window_dispatch_rock(winid_t win) { return &win->disprock; }
-dispatch_rock *stream_dispatch_rock(strid_t str) { return &str->disprock; }
-dispatch_rock *fileref_dispatch_rock(frefid_t fref) { return &fref->disprock; }
-dispatch_rock *schannel_dispatch_rock(schanid_t chan) { return &chan->disprock; }
+static dispatch_rock *window_dispatch_rock(winid_t win) { return &win->disprock; }
+static dispatch_rock *stream_dispatch_rock(strid_t str) { return &str->disprock; }
+static dispatch_rock *fileref_dispatch_rock(frefid_t fref) { return &fref->disprock; }
+static dispatch_rock *schannel_dispatch_rock(schanid_t chan) { return &chan->disprock; }
 
 using W = window_record;
 using St = stream_record;
@@ -394,3 +395,17 @@ void glk_set_hyperlink_stream(strid_t str, glui32 linkval) {
 }
 void glk_request_hyperlink_event(winid_t win) { record("request_hyperlink_event", {O(win)}); }
 void glk_cancel_hyperlink_event(winid_t win) { record("cancel_hyperlink_event", {O(win)}); }
+
+void fakeInstall() {
+    static const glk_function_table functions = [] {
+        glk_function_table table{};
+#define GLK_FUNCTION(id, name, prototype) table.name = glk_##name;
+#include "glk/glk_functions.def"
+        return table;
+    }();
+    static const dispatch_rock_places places = {window_dispatch_rock, stream_dispatch_rock,
+                                                fileref_dispatch_rock, schannel_dispatch_rock};
+    dispatch_install(&functions, &places);
+}
+
+[[maybe_unused]] static const bool sInstalledAtStart = (fakeInstall(), true);

@@ -36,6 +36,9 @@ winid_t fakeWindow(const std::string &label, glui32 rock = 0);
 strid_t fakeStream(const std::string &label, glui32 rock = 0);
 frefid_t fakeFileref(const std::string &label, glui32 rock = 0);
 schanid_t fakeSchannel(const std::string &label, glui32 rock = 0);
+// Installs the fake's functions with the dispatch layer (done at start and
+// by every reset).
+void fakeInstall();
 // Forgets every object (without unregistering) and every recorded call.
 void fakeReset();
 // Unregisters an object and unlinks it (it stays allocated).

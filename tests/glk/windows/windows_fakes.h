@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "glk/core/settings.h"
 #include "glk/windows/services.h"
 #include "glk/windows/windows.h"

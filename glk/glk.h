@@ -46,149 +46,20 @@ enum : glui32 {
 
 // Named constants.
 enum : glui32 {
-    evtype_None = 0,
-    evtype_Timer = 1,
-    evtype_CharInput = 2,
-    evtype_LineInput = 3,
-    evtype_MouseInput = 4,
-    evtype_Arrange = 5,
-    evtype_Redraw = 6,
-    evtype_SoundNotify = 7,
-    evtype_Hyperlink = 8,
+#define GLK_CONSTANT(name, value) name = value,
+#include "glk/glk_constants.def"
 };
 
-enum : glui32 {
-    filemode_Write = 0x01,
-    filemode_Read = 0x02,
-    filemode_ReadWrite = 0x03,
-    filemode_WriteAppend = 0x05,
-};
-
-enum : glui32 {
-    fileusage_Data = 0x00,
-    fileusage_SavedGame = 0x01,
-    fileusage_Transcript = 0x02,
-    fileusage_InputRecord = 0x03,
-    fileusage_TypeMask = 0x0F,
-    fileusage_TextMode = 0x100,
-    fileusage_BinaryMode = 0x000,
-};
-
-enum : glui32 {
-    gestalt_Version = 0,
-    gestalt_CharInput = 1,
-    gestalt_LineInput = 2,
-    gestalt_CharOutput = 3,
-    gestalt_CharOutput_CannotPrint = 0,
-    gestalt_CharOutput_ApproxPrint = 1,
-    gestalt_CharOutput_ExactPrint = 2,
-    gestalt_MouseInput = 4,
-    gestalt_Timer = 5,
-    gestalt_Graphics = 6,
-    gestalt_DrawImage = 7,
-    gestalt_Sound = 8,
-    gestalt_SoundVolume = 9,
-    gestalt_SoundNotify = 10,
-    gestalt_Hyperlinks = 11,
-    gestalt_HyperlinkInput = 12,
-    gestalt_SoundMusic = 13,
-    gestalt_GraphicsTransparency = 14,
-};
-
-enum : glui32 {
-    imagealign_InlineUp = 0x01,
-    imagealign_InlineDown = 0x02,
-    imagealign_InlineCenter = 0x03,
-    imagealign_MarginLeft = 0x04,
-    imagealign_MarginRight = 0x05,
-};
-
-enum : glui32 {
-    keycode_Unknown = 0xFFFFFFFF,
-    keycode_Left = 0xFFFFFFFE,
-    keycode_Right = 0xFFFFFFFD,
-    keycode_Up = 0xFFFFFFFC,
-    keycode_Down = 0xFFFFFFFB,
-    keycode_Return = 0xFFFFFFFA,
-    keycode_Delete = 0xFFFFFFF9,
-    keycode_Escape = 0xFFFFFFF8,
-    keycode_Tab = 0xFFFFFFF7,
-    keycode_PageUp = 0xFFFFFFF6,
-    keycode_PageDown = 0xFFFFFFF5,
-    keycode_Home = 0xFFFFFFF4,
-    keycode_End = 0xFFFFFFF3,
-    keycode_Func1 = 0xFFFFFFEF,
-    keycode_Func2 = 0xFFFFFFEE,
-    keycode_Func3 = 0xFFFFFFED,
-    keycode_Func4 = 0xFFFFFFEC,
-    keycode_Func5 = 0xFFFFFFEB,
-    keycode_Func6 = 0xFFFFFFEA,
-    keycode_Func7 = 0xFFFFFFE9,
-    keycode_Func8 = 0xFFFFFFE8,
-    keycode_Func9 = 0xFFFFFFE7,
-    keycode_Func10 = 0xFFFFFFE6,
-    keycode_Func11 = 0xFFFFFFE5,
-    keycode_Func12 = 0xFFFFFFE4,
-    keycode_MAXVAL = 28,
-};
-
-enum : glui32 {
-    seekmode_Start = 0,
-    seekmode_Current = 1,
-    seekmode_End = 2,
-};
-
-enum : glui32 {
-    style_Normal = 0,
-    style_Emphasized = 1,
-    style_Preformatted = 2,
-    style_Header = 3,
-    style_Subheader = 4,
-    style_Alert = 5,
-    style_Note = 6,
-    style_BlockQuote = 7,
-    style_Input = 8,
-    style_User1 = 9,
-    style_User2 = 10,
-    style_NUMSTYLES = 11,
-};
-
-enum : glui32 {
-    stylehint_Indentation = 0,
-    stylehint_ParaIndentation = 1,
-    stylehint_Justification = 2,
-    stylehint_Size = 3,
-    stylehint_Weight = 4,
-    stylehint_Oblique = 5,
-    stylehint_Proportional = 6,
-    stylehint_TextColor = 7,
-    stylehint_BackColor = 8,
-    stylehint_ReverseColor = 9,
-    stylehint_NUMHINTS = 10,
-    stylehint_just_LeftFlush = 0,
-    stylehint_just_LeftRight = 1,
-    stylehint_just_Centered = 2,
-    stylehint_just_RightFlush = 3,
-};
-
-enum : glui32 {
-    winmethod_Left = 0x00,
-    winmethod_Right = 0x01,
-    winmethod_Above = 0x02,
-    winmethod_Below = 0x03,
-    winmethod_DirMask = 0x0F,
-    winmethod_Fixed = 0x10,
-    winmethod_Proportional = 0x20,
-    winmethod_DivisionMask = 0xF0,
-};
-
-enum : glui32 {
-    wintype_AllTypes = 0,
-    wintype_Pair = 1,
-    wintype_Blank = 2,
-    wintype_TextBuffer = 3,
-    wintype_TextGrid = 4,
-    wintype_Graphics = 5,
+// One argument slot of a Glk call, shared by the VM's bridge and the
+// dispatch layer's call switch.  Pointer-sized, so it can hold an object, a
+// string or an array pointer as well as a 32-bit value; a character sits in
+// the lowest byte of `uint`.
+union GlkArgument {
+    glui32 uint;
+    glsi32 sint;
+    void *opaque;
+    char *charstr;
+    void *array;
 };
 
 // The Glk functions, in function-id order.
@@ -301,6 +172,3 @@ void glk_set_hyperlink(glui32 linkval);
 void glk_set_hyperlink_stream(strid_t str, glui32 linkval);
 void glk_request_hyperlink_event(winid_t win);
 void glk_cancel_hyperlink_event(winid_t win);
-
-// Library services outside the Glk API proper.
-strid_t stream_open_pathname(const char *pathname, glui32 textmode, glui32 rock);

@@ -1,6 +1,6 @@
 // Pictures in the text-mode program: no window can draw them, and every
 // picture call is refused.
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "glk/core/services.h"
 
 int32_t window_can_draw_images(uint32_t) { return 0; }

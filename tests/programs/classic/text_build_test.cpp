@@ -8,7 +8,7 @@
 
 #include "drivers/curses/curses_glyphs.h"
 #include "glk/core/chars.h"
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "glk/core/services.h"
 #include "glk/core/version.h"
 

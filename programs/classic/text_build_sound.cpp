@@ -1,8 +1,8 @@
 // Sound channels in the text-mode program: none is ever made, so every call
 // that names one is refused.
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 #include "glk/core/services.h"
-#include "glk/dispatch/dispatch.h"
+#include "programs/classic/text_build.h"
 
 int32_t sound_music_supported() { return 0; }
 

@@ -1,0 +1,176 @@
+#include "glk/setup/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "glk/core/settings.h"
+#include "glk/core/styles.h"
+#include "glk/setup/paths.h"
+#include "glk/setup/screen_text.h"
+#include "glk/windows/keymaps.h"
+
+namespace {
+
+struct style_keyword {
+    const char *keyword;
+    int style;
+};
+
+// In the order they are written; Input (8) has no keyword.
+const style_keyword kStyleKeywords[] = {
+    {"NORMAL", 0},    {"EMPHASIS", 1}, {"PREFORMATTED", 2}, {"HEADER", 3},
+    {"SUBHEADER", 4}, {"ALERT", 5},    {"NOTE", 6},         {"BLOCKQUOTE", 7},
+    {"USER1", 9},     {"USER2", 10},
+};
+constexpr int kHyperlinkStyle = 11;
+
+// The first words of every phrase settings_text writes.
+const char *const kReplacedKeywords[] = {
+    "MESSAGELINE", "REVERSE", "NORMAL",   "BORDER",     "NORMALIZE",  "DEFAULT",
+    "SOUND",       "MORE",    "FRACT",    "PERCENT",    "FOREGROUND", "BACKGROUND",
+    "EMPHASIS",    "PREFORMATTED", "HEADER", "SUBHEADER", "ALERT",    "NOTE",
+    "BLOCKQUOTE",  "USER1",   "USER2",    "GRIDLINK",   "BUFFERLINK", "LINK",
+    "BINDKEY",
+};
+
+const char *on_off(int32_t value) { return value ? "ON" : "OFF"; }
+
+// The reader takes only digits: a colour below 0 is written as the colour
+// it draws in, its low four bits.
+int32_t colour_as_written(int32_t colour) { return colour < 0 ? colour & 0xF : colour; }
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+std::string first_word(const std::string &line) {
+    size_t at = 0;
+    while (at < line.size() && is_blank(line[at])) at++;
+    std::string word;
+    while (at < line.size() && !is_blank(line[at]) && line[at] != '\r')
+        word += ascii_upper(line[at++]);
+    return word;
+}
+
+// The present text of the file about to be replaced ("" when there is none
+// yet); false when it exists but cannot be read or may not be written.
+bool read_present_text(const std::string &name, std::string *text, mode_t *mode) {
+    struct stat info;
+    if (stat(name.c_str(), &info) != 0) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        *mode = 0666 & ~mask;
+        return errno == ENOENT;
+    }
+    if (S_ISDIR(info.st_mode) || access(name.c_str(), W_OK) != 0) return false;
+    *mode = info.st_mode & 07777;
+    std::FILE *file = std::fopen(name.c_str(), "rb");
+    if (!file) return false;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text->append(chunk, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
+bool write_all(int fd, const std::string &text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool replace_file(const std::string &name, const std::string &text, mode_t mode) {
+    std::string pattern = path_directory_part(name) + "/.vell-settings-XXXXXX";
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return false;
+    bool written = write_all(fd, text) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (written && rename(temporary.data(), name.c_str()) == 0) return true;
+    unlink(temporary.data());
+    return false;
+}
+
+// The file a name stands for: a symbolic link's target, so that the link
+// itself stays.
+std::string file_behind(const char *name) {
+    struct stat info;
+    if (lstat(name, &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char *real = realpath(name, nullptr)) {
+            std::string target = real;
+            std::free(real);
+            return target;
+        }
+    }
+    return name;
+}
+
+}  // namespace
+
+std::string settings_text() {
+    const library_settings_record &s = library_settings;
+    std::string text;
+    text += text_format("MESSAGELINE %s\n", on_off(s.ml));
+    text += text_format("%s GRID\n", s.revgrid ? "REVERSE" : "NORMAL");
+    text += text_format("BORDER %s\n", on_off(s.border));
+    text += text_format("%s BACKGROUND\n", s.normbg ? "NORMALIZE" : "DEFAULT");
+    text += text_format("SOUND %s\n", on_off(s.sound));
+    text += text_format("MORE %s\n", on_off(s.more));
+    text += text_format("FRACT %s\n", on_off(s.fraction));
+    text += text_format("PERCENT %s\n", on_off(s.percent));
+    text += text_format("FOREGROUND %d\n", colour_as_written(s.fg));
+    text += text_format("BACKGROUND %d\n", colour_as_written(s.bg));
+    // Style words are written unsigned: every word reads back as it was,
+    // lock bits and all.
+    for (const style_keyword &k : kStyleKeywords)
+        text += text_format("%s %u\n", k.keyword, unsigned(default_style_words[k.style]));
+    text += text_format("GRIDLINK %s\n", on_off(s.gl));
+    text += text_format("BUFFERLINK %s\n", on_off(s.bl));
+    text += text_format("LINK %u\n", unsigned(default_style_words[kHyperlinkStyle]));
+    for (int32_t i = 0; i < binding_count(); i++) {
+        const key_binding *binding = binding_at(i);
+        text += text_format("BINDKEY %d %s\n", int(binding->key), binding->command.name);
+    }
+    return text;
+}
+
+bool settings_line_replaced(const std::string &line) {
+    const std::string word = first_word(line);
+    for (const char *keyword : kReplacedKeywords)
+        if (word == keyword) return true;
+    return false;
+}
+
+std::string settings_merged(const std::string &old_text) {
+    std::string kept;
+    size_t at = 0;
+    while (at < old_text.size()) {
+        size_t end = old_text.find('\n', at);
+        if (end == std::string::npos) end = old_text.size();
+        const std::string line = old_text.substr(at, end - at);
+        if (!settings_line_replaced(line)) kept += line + "\n";
+        at = end + 1;
+    }
+    return kept + settings_text();
+}
+
+int32_t settings_file_write(const char *name) {
+    if (!name || !*name) return 0;
+    const std::string target = file_behind(name);
+    std::string present;
+    mode_t mode = 0;
+    if (!read_present_text(target, &present, &mode)) return 0;
+    return replace_file(target, settings_merged(present), mode) ? 1 : 0;
+}

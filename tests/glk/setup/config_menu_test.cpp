@@ -1,0 +1,417 @@
+// The configuration menu on an 80 x 25 fake screen with the real window
+// system, and the settings file it writes read back through the real
+// settings reader.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "glk/core/config.h"
+#include "glk/core/settings.h"
+#include "glk/core/styles.h"
+#include "glk/core/styles_rebuild.h"
+#include "glk/windows/keymaps.h"
+#include "tests/glk/setup/setup_fakes.h"
+
+namespace {
+
+class ConfigMenu : public SetupScreenTest {
+protected:
+    temp_tree tree;
+
+    void SetUp() override {
+        SetupScreenTest::SetUp();
+        unsetenv("GLKCFG");
+    }
+
+    void menu(const std::vector<library_key_code> &scripted) {
+        keys(scripted);
+        config_menu();
+    }
+
+    // Row `row` of screen k with its ">" sign taken away: the line as the
+    // menu prints it.
+    std::string line(size_t k, int32_t row) const {
+        std::string text = text_at(k, row, 0);
+        if (text.size() > 1 && text[1] == '>') text[1] = ' ';
+        return text;
+    }
+
+    // Keys that select a row from the first one.
+    static std::vector<library_key_code> to_row(int32_t row) {
+        return std::vector<library_key_code>(size_t(row - 4), DOWN);
+    }
+};
+
+std::vector<library_key_code> operator+(std::vector<library_key_code> a,
+                                        const std::vector<library_key_code> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<library_key_code> times(size_t n, library_key_code key) {
+    return std::vector<library_key_code>(n, key);
+}
+
+TEST_F(ConfigMenu, RowsShowTheSettingsAndTheStyleSample) {
+    // The story's hint made Normal red on blue; its default word is light
+    // red on black.
+    default_style_words[0] = 0x0C;
+    current_style_words[0] = 0x14;
+    styles_rebuild();
+    text_attribute title = 0, label = 0, sample = 0;
+    auto snapshot = fake_screen().on_key_get;
+    fake_screen().on_key_get = [&] {
+        snapshot();
+        title = fake_screen_cell(2, 1).attribute;
+        label = fake_screen_cell(13, 3).attribute;
+        sample = fake_screen_cell(13, 29).attribute;
+    };
+    menu({ESC});
+    const char *rows[] = {
+        "   Message Line [YES]",
+        "   Reverse textgrid [NO]",
+        "   Pager [ MORE FRACTION ]",
+        "   Display window borders [NO]",
+        "   Show links in buffer windows",
+        "   Sound (if available) [ON]",
+        "   Forground Color [7]",
+        "   Background Color [1]",
+        "   Match background to style_Normal [YES]",
+        "   Set attributes for style: Normal [12]",
+        "    Foreground color 4",
+        "    Background color 1",
+        "    Force high intensity",
+        "    Force low intensity",
+        "    Reverse",
+        "    Lock attributes",
+        "   Apply these settings to all current windows",
+        "   Write these settings to file",
+    };
+    EXPECT_EQ(text_at(0, 2, 0), " Vantrel Configuration");
+    EXPECT_EQ(row_with(0, 1, '>'), 4);
+    for (int32_t row = 4; row <= 21; row++) EXPECT_EQ(line(0, row), rows[row - 4]);
+    EXPECT_EQ(title, attribute_from_colors(7, 1));
+    EXPECT_EQ(label, attribute_from_colors(7, 1));
+    EXPECT_EQ(sample, attribute_from_colors(12, 0));
+    // Leaving rebuilds the tables from the current words and clears.
+    EXPECT_EQ(buffer_style_attributes[0], attribute_from_colors(4, 1));
+    EXPECT_EQ(fake_screen().calls.back(), "screen_clear");
+    EXPECT_EQ(current_style_words[0], 0x14u);
+}
+
+TEST_F(ConfigMenu, EnterStepsEachRowThroughItsValues) {
+    struct {
+        int32_t row;
+        std::function<void()> before;
+        std::vector<std::string> lines;  // after each Enter
+    } cases[] = {
+        {4, nullptr, {"   Message Line [NO]", "   Message Line [YES]"}},
+        {5, nullptr, {"   Reverse textgrid [YES]", "   Reverse textgrid [NO]"}},
+        {6, nullptr,
+         {"   Pager [ PERCENT ]", "   Pager [ MORE PERCENT ]", "   Pager [ FRACTION PERCENT ]",
+          "   Pager [ALL]", "   Pager [NONE]", "   Pager [ MORE ]", "   Pager [ FRACTION ]",
+          "   Pager [ MORE FRACTION ]"}},
+        {7, nullptr, {"   Display window borders [YES]", "   Display window borders [NO]"}},
+        {8, nullptr,
+         {"   Show links in all windows", "   Show links in no windows",
+          "   Show links in grid windows", "   Show links in buffer windows"}},
+        {9, nullptr, {"   Sound (if available) [OFF]", "   Sound (if available) [ON]"}},
+        {10, [] { library_settings.fg = 15; },
+         {"   Forground Color [0]", "   Forground Color [1]"}},
+        // A colour from the command line outside 0-15 comes back into range.
+        {11, [] { library_settings.bg = -3; },
+         {"   Background Color [14]", "   Background Color [15]"}},
+        {12, nullptr,
+         {"   Match background to style_Normal [NO]", "   Match background to style_Normal [YES]"}},
+        {13, nullptr,
+         {"   Set attributes for style: Emphasis [526]",
+          "   Set attributes for style: Preformatted [768]"}},
+    };
+    for (const auto &c : cases) {
+        screen_size(80, 25);
+        screens.clear();
+        if (c.before) c.before();
+        menu(to_row(c.row) + times(c.lines.size(), 10) + std::vector<library_key_code>{ESC});
+        for (size_t i = 0; i < c.lines.size(); i++)
+            EXPECT_EQ(line(size_t(c.row - 4) + i + 1, c.row), c.lines[i]) << "row " << c.row;
+    }
+}
+
+TEST_F(ConfigMenu, StyleColoursFlagsAndLocksCountAsDocumented) {
+    struct {
+        style_word start;
+        int32_t row;
+        size_t presses;
+        style_word after;
+        const char *line;  // the row after the last press, or none
+    } cases[] = {
+        {0x20F, 14, 1, 0x300, "    Default foreground color 0"},
+        {0x20F, 14, 2, 0x200, "    Foreground color 0"},
+        {0x20E, 14, 1, 0x20F, "    Foreground color 15"},
+        {0x1F0, 15, 1, 0x300, "    Default background color 0"},
+        {0x300, 15, 1, 0x100, "    Background color 0"},
+        {0x300, 16, 1, 0x4300, nullptr},
+        {0x7300, 17, 1, 0x5300, nullptr},
+        {0x300, 18, 1, 0x1300, nullptr},
+        {0x20E, 19, 1, 0x1020E, nullptr},
+        {0x3020E, 19, 1, 0x10020E, nullptr},
+        {0x72020E, 19, 1, 0x73020E, "    Force high intensity (LOCKED)"},
+        {0x73020E, 19, 1, 0x20E, "    Force high intensity"},
+        {0x20E, 19, 32, 0x20E, nullptr},
+        {0x7FFF, 19, 32, 0x7FFF, nullptr},
+        // A word with bits above the locks starts its locks again from none.
+        {0x80000300, 19, 1, 0x300, nullptr},
+    };
+    for (const auto &c : cases) {
+        screen_size(80, 25);
+        screens.clear();
+        default_style_words[0] = current_style_words[0] = c.start;
+        menu(to_row(c.row) + times(c.presses, ENTER) + std::vector<library_key_code>{ESC});
+        EXPECT_EQ(default_style_words[0], c.after) << std::hex << c.start << " row " << c.row;
+        EXPECT_EQ(current_style_words[0], c.after);
+        const size_t k = size_t(c.row - 4) + c.presses;
+        const int32_t shown_row = c.row == 19 ? 16 : c.row;
+        if (c.line) {
+            EXPECT_EQ(line(k, shown_row), c.line) << std::hex << c.start;
+        }
+    }
+}
+
+TEST_F(ConfigMenu, LocksShowOnTheirRows) {
+    default_style_words[0] = current_style_words[0] = 0x73020E;
+    menu({ESC});
+    for (int32_t row = 14; row <= 18; row++) {
+        const std::string shown = line(0, row);
+        EXPECT_EQ(shown.substr(shown.size() - 8), "(LOCKED)") << shown;
+    }
+}
+
+TEST_F(ConfigMenu, ApplyGivesEveryWindowFreshAttributesAndGridsStayReversed) {
+    library_settings.revgrid = 1;
+    winid_t buffer = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 1);
+    winid_t grid =
+        glk_window_open(buffer, winmethod_Above | winmethod_Fixed, 1, wintype_TextGrid, 2);
+    ASSERT_TRUE(buffer && grid);
+    glk_stylehint_set(wintype_AllTypes, style_Emphasized, stylehint_TextColor, 0xFF0000);
+    default_style_words[style_Header] = 0x4C;
+    menu({UP, UP, ENTER, ESC});
+    for (int s = 0; s < style_count; s++) EXPECT_EQ(current_style_words[s], default_style_words[s]);
+    for (winid_t win = glk_window_iterate(nullptr, nullptr); win;
+         win = glk_window_iterate(win, nullptr)) {
+        const text_attribute *table =
+            win == grid ? grid_style_attributes : buffer_style_attributes;
+        for (int s = 0; s < style_count; s++) EXPECT_EQ(win->styles[s], table[s]) << win->type;
+    }
+    EXPECT_EQ(buffer->styles[style_Header], attribute_from_colors(12, 4));
+    EXPECT_EQ(grid->styles[style_Header], attribute_from_colors(12, 4) ^ attribute_reverse);
+}
+
+TEST_F(ConfigMenu, TheWrittenFileReadsBackToTheSameMenu) {
+    tree.file("glk.cfg",
+              "HISTORY 50\nWIDTH 100\r\nFOREGROUND 2 \nBINDKEY 300 shell\nfoo bar\nSound Off\n");
+    library_settings_record &s = library_settings;
+    s.ml = 0, s.revgrid = 1, s.border = 1, s.normbg = 0, s.sound = 0;
+    s.more = 0, s.fraction = 1, s.percent = 1, s.fg = 12, s.bg = 3, s.gl = 1, s.bl = 0;
+    default_style_words[0] = 0x80000300;  // negative as a signed number
+    default_style_words[1] = 0x73020E;
+    default_style_words[10] = 0x26;
+    default_style_words[11] = 0x214;
+    style_words_copy_defaults();
+    ASSERT_GT(binding_add("scroll_to_top", 265), 0);
+    ASSERT_GT(binding_add("kill_line", 7), 0);
+    const library_settings_record written = s;
+    style_word words[style_count];
+    std::copy(default_style_words, default_style_words + style_count, words);
+
+    gPromptAnswers.push_back({1, tree.path("glk.cfg")});
+    menu({UP, ENTER, ESC});
+    ASSERT_EQ(gPromptsSeen.size(), 1u);
+    EXPECT_EQ(gPromptsSeen[0].prompt, "Write to file > ");
+    EXPECT_EQ(gPromptsSeen[0].offered, "glk.cfg");
+    EXPECT_EQ(gPromptsSeen[0].capacity, 99);
+    EXPECT_EQ(tree.read("glk.cfg"),
+              "HISTORY 50\nWIDTH 100\r\nfoo bar\n"
+              "MESSAGELINE OFF\nREVERSE GRID\nBORDER ON\nDEFAULT BACKGROUND\nSOUND OFF\n"
+              "MORE OFF\nFRACT ON\nPERCENT ON\nFOREGROUND 12\nBACKGROUND 3\n"
+              "NORMAL 2147484416\nEMPHASIS 7537166\nPREFORMATTED 768\nHEADER 17152\n"
+              "SUBHEADER 17152\nALERT 21248\nNOTE 514\nBLOCKQUOTE 4864\nUSER1 4864\nUSER2 38\n"
+              "GRIDLINK ON\nBUFFERLINK OFF\nLINK 532\n"
+              "BINDKEY 265 scroll_to_top\nBINDKEY 7 kill_line\n");
+    EXPECT_EQ(tree.entries(), std::vector<std::string>{"glk.cfg"});
+
+    // A fresh start reads it back.
+    s = library_settings_record{};
+    std::copy(style_initial_words, style_initial_words + style_count, default_style_words);
+    bindings_clear();
+    std::FILE *file = std::fopen(tree.path("glk.cfg").c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    config_scan(file);
+    std::fclose(file);
+    style_words_copy_defaults();
+    for (auto field : {&library_settings_record::ml, &library_settings_record::revgrid,
+                       &library_settings_record::border, &library_settings_record::normbg,
+                       &library_settings_record::sound, &library_settings_record::more,
+                       &library_settings_record::fraction, &library_settings_record::percent,
+                       &library_settings_record::fg, &library_settings_record::bg,
+                       &library_settings_record::gl, &library_settings_record::bl})
+        EXPECT_EQ(s.*field, written.*field);
+    EXPECT_EQ(s.historylen, 50);
+    EXPECT_EQ(s.width, 100);
+    for (int i = 0; i < style_count; i++) EXPECT_EQ(default_style_words[i], words[i]) << i;
+    ASSERT_EQ(binding_count(), 2);
+    EXPECT_EQ(binding_at(0)->key, 265);
+    EXPECT_STREQ(binding_at(1)->command.name, "kill_line");
+
+    menu({ESC});
+    for (int32_t row = 4; row <= 21; row++) EXPECT_EQ(line(3, row), line(0, row)) << row;
+}
+
+TEST_F(ConfigMenu, AFailedWriteShowsTheMessageAndLeavesTheOldFile) {
+    const std::string old_text = "MORE OFF\nHISTORY 9\n";
+    struct {
+        const char *what;
+        std::string target;
+        rlim_t size_limit;  // 0: none
+    } cases[] = {
+        {"a directory", tree.path("cfgdir"), 0},
+        {"a missing directory", tree.path("missing/glk.cfg"), 0},
+        {"a write cut short", tree.path("glk.cfg"), 64},
+    };
+    tree.directory("cfgdir");
+    tree.file("glk.cfg", old_text);
+    for (const auto &c : cases) {
+        screen_size(80, 25);
+        screens.clear();
+        gPromptAnswers.push_back({1, c.target});
+        struct rlimit saved;
+        getrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (c.size_limit) {
+            struct rlimit small = saved;
+            small.rlim_cur = c.size_limit;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        menu({UP, ENTER, 'x', ESC});
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(text_at(2, 20, 40), "Can not write file") << c.what;
+        EXPECT_EQ(line(3, 20), "   Apply these settings to all current windows") << c.what;
+    }
+    EXPECT_EQ(tree.read("glk.cfg"), old_text);
+    EXPECT_EQ(tree.entries(), (std::vector<std::string>{"cfgdir", "glk.cfg"}));
+}
+
+using ConfigMenuDeathTest = ConfigMenu;
+
+// A file its owner made read-only, in a directory anyone may write to (where
+// a rename alone would replace it).  Root writes anywhere, so as root the
+// attempt runs as the user nobody in a child process.
+TEST_F(ConfigMenuDeathTest, AReadOnlySettingsFileStaysAsItWas) {
+    const std::string old_text = "MORE OFF\n";
+    tree.file("glk.cfg", old_text);
+    chmod(tree.path("glk.cfg").c_str(), 0444);
+    chmod(tree.root.c_str(), 0777);
+    auto refused = [&] {
+        gPromptAnswers.push_back({1, tree.path("glk.cfg")});
+        menu({UP, ENTER, 'x', ESC});
+        return text_at(2, 20, 40) == "Can not write file" && tree.read("glk.cfg") == old_text &&
+               tree.entries() == std::vector<std::string>{"glk.cfg"};
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(refused());
+        return;
+    }
+    EXPECT_EXIT(
+        {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+            _exit(refused() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ConfigMenu, ColoursBelowZeroAreWrittenAsTheColoursTheyDrawIn) {
+    library_settings.fg = -5;
+    library_settings.bg = 20;
+    gPromptAnswers.push_back({1, tree.path("glk.cfg")});
+    menu({UP, ENTER, ESC});
+    const std::string text = tree.read("glk.cfg");
+    EXPECT_NE(text.find("\nFOREGROUND 11\nBACKGROUND 20\n"), std::string::npos) << text;
+}
+
+TEST_F(ConfigMenu, ASymbolicLinkStaysAndTheFileItNamesIsReplaced) {
+    tree.file("real.cfg", "HISTORY 7\n");
+    ASSERT_EQ(symlink("real.cfg", tree.path("glk.cfg").c_str()), 0);
+    gPromptAnswers.push_back({1, tree.path("glk.cfg")});
+    menu({UP, ENTER, ESC});
+    struct stat info;
+    ASSERT_EQ(lstat(tree.path("glk.cfg").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(tree.read("real.cfg").rfind("HISTORY 7\nMESSAGELINE ON\n", 0), 0u);
+}
+
+TEST_F(ConfigMenu, TheNameOfferedAndACancelledOrEmptyName) {
+    char *saved = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(tree.root.c_str()), 0);
+    struct {
+        const char *glkcfg;
+        prompt_answer answer;
+        std::string offered;
+        std::vector<std::string> files;
+    } cases[] = {
+        {nullptr, {0, "glk.cfg"}, "glk.cfg", {}},
+        {nullptr, {1, ""}, "glk.cfg", {}},
+        {"mine.cfg", {1, "mine.cfg"}, "mine.cfg", {"mine.cfg"}},
+        {nullptr, {1, "glk.cfg"}, "glk.cfg", {"glk.cfg", "mine.cfg"}},
+    };
+    // A name longer than the usual 99 characters is offered whole.
+    std::string long_name(150, 'n');
+    for (const auto &c : cases) {
+        gPromptsSeen.clear();
+        if (c.glkcfg) setenv("GLKCFG", c.glkcfg, 1);
+        else unsetenv("GLKCFG");
+        gPromptAnswers.push_back(c.answer);
+        menu({UP, ENTER, ESC});
+        ASSERT_EQ(gPromptsSeen.size(), 1u);
+        EXPECT_EQ(gPromptsSeen[0].offered, c.offered);
+        EXPECT_EQ(tree.entries(), c.files);
+    }
+    setenv("GLKCFG", long_name.c_str(), 1);
+    gPromptsSeen.clear();
+    menu({UP, ENTER, ESC});
+    EXPECT_EQ(gPromptsSeen[0].offered, long_name);
+    EXPECT_EQ(gPromptsSeen[0].capacity, 150);
+    unsetenv("GLKCFG");
+    EXPECT_EQ(chdir(saved), 0);
+    free(saved);
+}
+
+TEST_F(ConfigMenu, KeysMoveTheSelectionWrappingAndOthersAreIgnored) {
+    menu({'p', 'n', 'N', DOWN, 'P', UP, 'x', 0, 'q'});
+    const int32_t rows[] = {4, 21, 4, 5, 6, 5, 4, 4, 4};
+    for (size_t k = 0; k < 9; k++) EXPECT_EQ(row_with(k, 1, '>'), rows[k]) << "key " << k;
+    size_t clears = 0;
+    for (const std::string &call : fake_screen().calls) clears += call == "screen_clear";
+    EXPECT_EQ(clears, 8u);  // the first drawing, six moves, and leaving
+}
+
+TEST_F(ConfigMenu, SmallScreensStayInside) {
+    struct {
+        int32_t columns, rows;
+    } sizes[] = {{80, 10}, {20, 25}, {1, 1}};
+    for (const auto &size : sizes) {
+        screen_size(size.columns, size.rows);
+        gPromptAnswers.push_back({1, tree.path("missing/x")});
+        menu({DOWN, ENTER, UP, UP, ENTER, 'x', UP, ENTER, 'Q'});
+        EXPECT_TRUE(fake_screen().violations.empty())
+            << size.columns << "x" << size.rows << ": " << fake_screen().violations.front();
+        fake_screen().violations.clear();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// What the setup-screen tests link besides the window fakes: the line
+// prompt with scripted answers; a temporary directory tree; and a fixture
+// that runs the screens on the fake screen, keeping what the screen showed
+// each time a key was read.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "glk/core/screen_driver.h"
+#include "tests/glk/windows/windows_fakes.h"
+
+// A scripted prompt answer: accepted (1) or cancelled (0), and the text.
+struct prompt_answer {
+    int32_t result;
+    std::string text;
+};
+extern std::deque<prompt_answer> gPromptAnswers;
+
+// What a prompt showed: its text, the answer it offered, its capacity.
+struct prompt_seen {
+    std::string prompt, offered;
+    int32_t capacity;
+};
+extern std::vector<prompt_seen> gPromptsSeen;
+
+// A fresh directory under /tmp, removed with everything in it.
+struct temp_tree {
+    std::string root;
+    temp_tree();
+    ~temp_tree();
+    std::string path(const std::string &relative) const { return root + "/" + relative; }
+    void file(const std::string &relative, const std::string &text = "") const;
+    void directory(const std::string &relative) const;
+    std::string read(const std::string &relative) const;
+    std::vector<std::string> entries() const;  // names in the root, sorted
+};
+
+constexpr library_key_code TAB = 9, ENTER = 13, ESC = 27, BACKSPACE = 8;
+constexpr library_key_code DOWN = library_key_down, UP = library_key_up,
+                           LEFT = library_key_left, RIGHT = library_key_right,
+                           HOME = library_key_home, END = library_key_end,
+                           DEL = library_key_delete;
+
+class SetupScreenTest : public WindowsTest {
+protected:
+    // The screen's rows each time a key was read: screens[k] is what the
+    // player saw when key k was asked for.
+    std::vector<std::vector<std::string>> screens;
+
+    void SetUp() override;
+    void TearDown() override;
+    // Starts again on a blank screen of another size.
+    void screen_size(int32_t columns, int32_t rows);
+    void keys(const std::vector<library_key_code> &scripted);
+    // The text of screen k from (row, column) up to `width` cells, trailing
+    // blanks cut.
+    std::string text_at(size_t k, int32_t row, int32_t column, int32_t width = 1000) const;
+    // The row of screen k with `ch` in `column`, or -1.
+    int32_t row_with(size_t k, int32_t column, char ch) const;
+};

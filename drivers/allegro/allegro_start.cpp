@@ -1,0 +1,187 @@
+// Taking the display and giving it back: start-up with its messages and
+// exit statuses, suspend and resume around the shell escape, and the ways
+// out (the window's close button and termination signals ask the library
+// to end the run at its next wait).
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "drivers/allegro/allegro_modes.h"
+#include "drivers/allegro/allegro_state.h"
+#include "drivers/allegro/font_convert.h"
+#include "drivers/allegro/font_datafile.h"
+#include "glk/core/event.h"
+#include "glk/core/settings.h"
+
+int allegro_start_system = SYSTEM_AUTODETECT;
+
+namespace {
+
+allegro_driver_state &d = allegro_driver;
+
+const char kWindowTitle[] = "vell";
+
+[[noreturn]] void fail_font() {
+    std::printf("[glk]: Cannot load font file.\n");
+    std::exit(1);
+}
+
+[[noreturn]] void fail_graphics_mode() {
+    std::printf("[glk]: Could not set the graphics mode as requested (Resolution set\n");
+    std::printf("       %dx%d). Try a different resolution.\n", int(d.screen_width), int(d.screen_height));
+    std::exit(1);
+}
+
+[[noreturn]] void fail_video_buffer(int32_t width, int32_t height) {
+    std::printf("[glk]: Could not create a video buffer in memory. (Resolution set");
+    std::printf(" %dx%d).\nDisable double-buffering or try a smaller virtual resolution.\n", int(width),
+                int(height));
+    std::exit(1);
+}
+
+// Closes the window, for the failures that come after it opened.
+void return_to_text_mode() { set_gfx_mode(GFX_TEXT, 80, 25, 80, 25); }
+
+// A window of the screen's size, else whatever mode the system offers.
+bool set_graphics_mode() {
+    set_color_depth(16);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, d.screen_width, d.screen_height, 0, 0) == 0) return true;
+    return set_gfx_mode(GFX_AUTODETECT, d.screen_width, d.screen_height, 0, 0) == 0;
+}
+
+// Termination asks the library to end the run through its interrupt path
+// at the next wait; a second signal (a story that no longer waits) ends the
+// process at once.
+void end_on_signal(int signal_number) {
+    if (!event_interrupt_pending()) {
+        event_interrupt_request();
+        return;
+    }
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+void close_button_pressed() { event_interrupt_request(); }
+
+// Allegro takes the termination signals for itself when it starts, so these
+// follow every start.
+void install_ways_out() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = end_on_signal;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(signal_number, &action, nullptr);
+    set_close_button_callback(close_button_pressed);
+    set_window_title(kWindowTitle);
+}
+
+// Starts Allegro with 8-bit text, so that bytes 128-255 reach the font as
+// the story's Latin-1 characters.
+bool start_library() {
+    set_uformat(U_ASCII);
+    return install_allegro(allegro_start_system, &errno, std::atexit) == 0;
+}
+
+// -fl: the count text of the font datafile, then the end of the run.
+[[noreturn]] void list_fonts() {
+    DATAFILE *datafile = font_datafile_load();
+    if (!font_datafile_valid(datafile)) fail_font();
+    std::fwrite(datafile[0].dat, 1, size_t(datafile[0].size), stdout);
+    std::exit(1);
+}
+
+FONT *datafile_font(int32_t number, int32_t width, int32_t height) {
+    FONT *chosen = font_datafile_choose(font_datafile_load(), number);
+    if (!chosen) {
+        return_to_text_mode();
+        fail_font();
+    }
+    return font_prepare(chosen, library_settings.cpl, width, height);
+}
+
+}  // namespace
+
+void allegro_screen_start() {
+    const library_settings_record &options = library_settings;
+    surface_size mode = resolution_size(options.res);
+    d.screen_width = mode.width;
+    d.screen_height = mode.height;
+    if (!start_library()) fail_graphics_mode();
+    if (options.fl) list_fonts();
+    install_keyboard();
+    d.mouse_found = install_mouse() > 0;
+    d.double_buffer = options.db != 0;
+    surface_size requested = {options.vresx, options.vresy};
+    if (!d.double_buffer && (requested.width != 0 || requested.height != 0)) {
+        std::printf("[glk]: Virtual resolutions ignored since double-buffering is disabled\n");
+        requested = {0, 0};
+    }
+    if (!set_graphics_mode()) fail_graphics_mode();
+    install_timer();
+    install_ways_out();
+
+    surface_size surface = mode;
+    if (d.double_buffer && !virtual_size_choose(requested, mode, &surface)) {
+        return_to_text_mode();
+        fail_video_buffer(requested.width, requested.height);
+    }
+    FONT *text_font = font;
+    if (options.font != 0) text_font = datafile_font(options.font, surface.width, surface.height);
+    font = text_font;
+
+    d.back_buffer = nullptr;
+    if (d.double_buffer) {
+        d.back_buffer = create_bitmap(surface.width, surface.height);
+        if (!d.back_buffer) {
+            return_to_text_mode();
+            fail_video_buffer(requested.width, requested.height);
+        }
+    }
+    allegro_surface_attach(d.double_buffer ? d.back_buffer : screen, text_font, surface.width, surface.height);
+    if (d.columns < 1 || d.rows < 1) {   // a datafile font larger than the surface
+        return_to_text_mode();
+        fail_font();
+    }
+    d.dvorak = options.dvorak != 0;
+    d.attribute = 0;
+    d.colors = text_colors{palette_pixel(options.fg), palette_pixel(0), 0};
+    d.clear_color = palette_pixel(options.bg);
+    d.pointer_shown = d.click_waiting = d.button_down = false;
+    d.started = true;
+    allegro_screen_clear();
+}
+
+// Allegro's own exit handler, registered at start, closes the window.
+void allegro_screen_end() {}
+
+// Closes the window before a fatal message is printed.
+void allegro_restore_for_exit() {
+    if (!d.started) return;
+    d.started = false;
+    allegro_exit();
+}
+
+void allegro_screen_suspend() {
+    if (!d.started) return;
+    allegro_exit();
+    d.started = false;
+}
+
+void allegro_screen_resume() {
+    if (d.started || !d.font) return;
+    if (!start_library()) fail_graphics_mode();
+    install_keyboard();
+    if (!set_graphics_mode()) fail_graphics_mode();
+    install_timer();
+    d.mouse_found = install_mouse() > 0;
+    install_ways_out();
+    font = d.font;
+    if (!d.double_buffer) allegro_surface.target = screen;
+    // The new window starts black: the next full clear must happen.
+    d.last_cleared = -1;
+    d.started = true;
+    if (d.pointer_shown) allegro_input.pointer_visible(true);
+}

@@ -1,0 +1,88 @@
+// State shared by the parts of the graphics screen driver.  All of it lasts
+// for the run; the drawing target, font and cell size are in
+// allegro_surface.
+#pragma once
+
+#include <allegro.h>
+
+#include <cstdint>
+
+#include "drivers/allegro/allegro_colors.h"
+#include "drivers/allegro/allegro_surface.h"
+#include "glk/core/screen_driver.h"
+
+struct allegro_driver_state {
+    bool started = false;
+    int32_t screen_width = 640, screen_height = 480;  // the graphics mode
+    bool double_buffer = true;
+    BITMAP *back_buffer = nullptr;     // null without double buffering
+    FONT *font = nullptr;              // what text is drawn with
+    int32_t pan_x = 0, pan_y = 0;      // the visible part of the surface
+    int32_t pan_limit_x = 0, pan_limit_y = 0;
+    int32_t columns = 0, rows = 0;
+    int32_t x = 0, y = 0;              // drawing position in pixels
+    text_attribute attribute = 0;      // drawing attribute
+    text_colors colors;                // text colours and their attribute
+    int32_t clear_color = 0;
+    int32_t last_cleared = -1;         // colour of the last full clear; -1 none
+    int32_t capture_counter = 0;
+    // Input.
+    bool dvorak = false;
+    bool mouse_found = false, pointer_shown = false;
+    bool click_waiting = false, button_down = false;
+};
+
+extern allegro_driver_state allegro_driver;
+
+// Where keys, clicks and rests come from: Allegro's keyboard, mouse and a
+// real sleep, unless a test puts its own here.
+struct allegro_input_source {
+    int (*key_ready)();                       // a key is in the buffer
+    int (*key_read)();                        // key number * 256 + character
+    int (*shift_flags)();                     // Allegro's KB_*_FLAG bits
+    int (*buttons)();                         // nonzero while a button is held
+    void (*position)(int *x, int *y);         // pointer position on the screen
+    void (*movement)(int *dx, int *dy);       // movement since the last call
+    void (*pointer_visible)(bool visible);
+    void (*rest)(int milliseconds);
+};
+extern allegro_input_source allegro_input;
+extern const allegro_input_source allegro_real_input;
+
+// Makes `target` (width x height pixels) the drawing surface, drawn on with
+// `font`: cell size, columns and rows, position (0, 0), no pan.  Start-up
+// calls it; so do tests with a memory bitmap.
+void allegro_surface_attach(BITMAP *target, FONT *font, int32_t width, int32_t height);
+
+// The screen-driver operations, installed through allegro_screen_driver.
+void allegro_screen_start();
+void allegro_screen_end();
+void allegro_screen_suspend();
+void allegro_screen_resume();
+void allegro_restore_for_exit();
+void allegro_cells_to_pixels(int32_t *x, int32_t *y);
+int32_t allegro_screen_columns();
+int32_t allegro_screen_rows();
+void allegro_pointer_show();
+void allegro_pointer_hide();
+int32_t allegro_mouse_available();
+int32_t allegro_click_poll();
+void allegro_screen_clear();
+void allegro_screen_clear_to_eol();
+void allegro_screen_refresh();
+void allegro_screen_redraw_all();
+void allegro_screen_move(int32_t row, int32_t column);
+void allegro_screen_capture();
+void allegro_put_string(const char *text);
+void allegro_put_char(int32_t ch);
+void allegro_attr_set(text_attribute a);
+void allegro_attr_on(text_attribute flags);
+text_attribute allegro_background(text_attribute a);
+void allegro_draw_cursor();
+int32_t allegro_key_available();
+int32_t allegro_key_wait(int32_t milliseconds);
+library_key_code allegro_key_get();
+
+// Moves the view over a surface larger than the screen by the character of
+// a keypad key, then presents it.
+void allegro_screen_pan(int32_t character);

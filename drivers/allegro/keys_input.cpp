@@ -1,0 +1,70 @@
+// Reading keys: the key and click polls, the waits, and panning the view.
+// Waiting never spins: between polls the driver rests a millisecond.
+#include <chrono>
+
+#include "drivers/allegro/allegro_state.h"
+#include "drivers/allegro/keys_translate.h"
+#include "glk/core/event.h"
+
+namespace {
+
+allegro_driver_state &d = allegro_driver;
+
+constexpr int32_t kPanStep = 10;
+
+// Translates the next key in the buffer: its code, or -1 when there was none
+// or it only moved the view.
+library_key_code take_key() {
+    if (!allegro_input.key_ready()) return -1;
+    int value = allegro_input.key_read();
+    key_translation t = key_translate(value, allegro_input.shift_flags(), d.dvorak);
+    if (t.pans) {
+        allegro_screen_pan(t.pan_character);
+        return -1;
+    }
+    d.last_cleared = -1;
+    return t.code;
+}
+
+}  // namespace
+
+void allegro_screen_pan(int32_t character) {
+    if (character == '8') d.pan_y -= kPanStep;
+    if (character == '2') d.pan_y += kPanStep;
+    if (character == '4') d.pan_x -= kPanStep;
+    if (character == '6') d.pan_x += kPanStep;
+    if (d.pan_y < 0 || character == '9') d.pan_y = 0;
+    if (d.pan_x < 0 || character == '7') d.pan_x = 0;
+    if (d.pan_x > d.pan_limit_x || character == '1') d.pan_x = d.pan_limit_x;
+    if (d.pan_y > d.pan_limit_y || character == '3') d.pan_y = d.pan_limit_y;
+    allegro_screen_refresh();
+}
+
+int32_t allegro_key_available() {
+    if (allegro_click_poll()) return 1;
+    return allegro_input.key_ready() ? 1 : 0;
+}
+
+int32_t allegro_key_wait(int32_t milliseconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds);
+    for (;;) {
+        if (allegro_key_available()) return 1;
+        if (event_interrupt_pending()) return 0;
+        if (milliseconds >= 0 && std::chrono::steady_clock::now() >= deadline) return 0;
+        allegro_input.rest(1);
+    }
+}
+
+library_key_code allegro_key_get() {
+    for (;;) {
+        if (allegro_click_poll()) {
+            d.click_waiting = false;
+            return library_key_mouse_click;
+        }
+        library_key_code code = take_key();
+        if (code >= 0) return code;
+        if (allegro_input.key_ready()) continue;   // a pan: look at the next key
+        if (event_interrupt_pending()) return 0;
+        allegro_input.rest(1);
+    }
+}

@@ -1,0 +1,229 @@
+// Keys and clicks: translation, panning, the waits and click detection.
+#include "drivers/allegro/keys_translate.h"
+#include "glk/core/event.h"
+#include "tests/drivers/allegro/allegro_fixture.h"
+
+namespace {
+
+int value_of(int key_number, int character) { return key_number << 8 | character; }
+
+struct special_row {
+    int key, bits;
+    library_key_code code;
+};
+
+// Key number and the bits 0-7 a DOS keyboard would give.
+const special_row kSpecialRows[] = {
+    {KEY_F1, 4, 295},         {KEY_F2, 4, 296},         {KEY_INSERT, 2, 477},     {KEY_INSERT, 4, 479},
+    {KEY_INSERT, 1, 479},     {KEY_DEL, 2, 467},        {KEY_INSERT, 0, 331},     {KEY_DEL, 0, 330},
+    {KEY_HOME, 0, 262},       {KEY_END, 0, 358},        {KEY_PGUP, 0, 339},       {KEY_PGDN, 0, 338},
+    {KEY_HOME, 2, 447},       {KEY_END, 2, 448},        {KEY_PGUP, 2, 445},       {KEY_PGDN, 2, 446},
+    {KEY_UP, 0, 259},         {KEY_LEFT, 0, 260},       {KEY_DOWN, 0, 258},       {KEY_RIGHT, 0, 261},
+    {KEY_UP, 2, 480},         {KEY_LEFT, 2, 443},       {KEY_DOWN, 2, 481},       {KEY_RIGHT, 2, 444},
+    {KEY_TAB, 0x7F, 482},
+};
+
+library_key_code code_of(int value, int shifts = 0, bool dvorak = false) {
+    key_translation t = key_translate(value, shifts, dvorak);
+    EXPECT_FALSE(t.pans) << value;
+    return t.code;
+}
+
+}  // namespace
+
+TEST(AllegroKeys, SpecialKeyTableAsDosAndAsX11GiveThem) {
+    for (const special_row &row : kSpecialRows) {
+        EXPECT_EQ(code_of(value_of(row.key, row.bits)), row.code) << row.key << " " << row.bits;
+        // X11: no character, the modifiers only in the shift flags (Num Lock
+        // and Caps Lock on as well), and Ctrl+Tab as a tab.
+        int shifts = KB_NUMLOCK_FLAG | KB_CAPSLOCK_FLAG;
+        int value = value_of(row.key, 0);
+        if (row.key == KEY_TAB) {
+            shifts |= KB_CTRL_FLAG;
+            value = value_of(KEY_TAB, '\t');
+        } else {
+            shifts |= row.bits;
+        }
+        EXPECT_EQ(code_of(value, shifts), row.code) << "X11 " << row.key << " " << row.bits;
+    }
+}
+
+TEST(AllegroKeys, EverythingElseGivesItsCharacterOrModifierBits) {
+    EXPECT_EQ(code_of(value_of(KEY_A, 'a')), 'a');
+    EXPECT_EQ(code_of(value_of(KEY_E, 0xE9)), 0xE9);              // Latin-1 as typed
+    EXPECT_EQ(code_of(value_of(KEY_TAB, '\t')), '\t');            // Tab without Ctrl
+    EXPECT_EQ(code_of(value_of(KEY_F3, 0)), 0);                   // ignored by the core
+    EXPECT_EQ(code_of(value_of(KEY_F5, 0), KB_CTRL_FLAG), 2);     // the code of Ctrl+B
+    EXPECT_EQ(code_of(value_of(KEY_F1, 0), KB_ALT_FLAG | KB_SHIFT_FLAG), 5);
+    EXPECT_EQ(code_of(value_of(KEY_C, 3), KB_CTRL_FLAG), 3);      // Ctrl+C is a character
+}
+
+TEST(AllegroKeys, Dvorak) {
+    EXPECT_EQ(code_of(value_of(KEY_Q, 'q'), 0, true), '\'');
+    EXPECT_EQ(code_of(value_of(KEY_Q, 'Q'), KB_SHIFT_FLAG, true), '"');
+    EXPECT_EQ(code_of(value_of(KEY_MINUS, '-'), 0, true), '[');
+    EXPECT_EQ(code_of(value_of(KEY_SLASH, '?'), KB_SHIFT_FLAG, true), 'Z');
+    EXPECT_EQ(code_of(value_of(KEY_SLASH, '/'), 0, true), 'z');
+    for (int unchanged : {int('1'), int('0'), int('a'), int('M'), int(' '), 13})
+        EXPECT_EQ(code_of(value_of(KEY_A, unchanged), 0, true), unchanged) << unchanged;
+    EXPECT_EQ(code_of(value_of(KEY_Q, 'q'), 0, false), 'q');
+    EXPECT_EQ(code_of(value_of(KEY_LEFT, 0), KB_CTRL_FLAG, true), 443);
+}
+
+TEST(AllegroKeys, KeypadDigitsPanUnlessScrollLockIsOn) {
+    for (int digit = 1; digit <= 9; digit++) {
+        key_translation t = key_translate(value_of(KEY_1_PAD + digit - 1, '0' + digit), KB_NUMLOCK_FLAG, false);
+        EXPECT_TRUE(t.pans) << digit;
+        EXPECT_EQ(t.pan_character, '0' + digit);
+    }
+    EXPECT_EQ(code_of(value_of(KEY_8_PAD, '8'), KB_SCROLOCK_FLAG | KB_NUMLOCK_FLAG), '8');
+    EXPECT_EQ(code_of(value_of(KEY_0_PAD, '0'), KB_NUMLOCK_FLAG), '0');
+    EXPECT_EQ(code_of(value_of(KEY_8, '8')), '8');                 // the main block's 8
+}
+
+TEST(AllegroKeys, KeypadWithNumLockOffActsAsTheKeysPrintedOnIt) {
+    const struct {
+        int key, shifts;
+        library_key_code code;
+    } cases[] = {
+        {KEY_7_PAD, 0, 262}, {KEY_8_PAD, 0, 259}, {KEY_9_PAD, 0, 339}, {KEY_4_PAD, 0, 260},
+        {KEY_6_PAD, 0, 261}, {KEY_1_PAD, 0, 358}, {KEY_2_PAD, 0, 258}, {KEY_3_PAD, 0, 338},
+        {KEY_0_PAD, 0, 331}, {KEY_DEL_PAD, 0, 330}, {KEY_5_PAD, 0, 0},
+        {KEY_7_PAD, KB_CTRL_FLAG, 447}, {KEY_2_PAD, KB_CTRL_FLAG, 481}, {KEY_0_PAD, KB_SHIFT_FLAG, 479},
+        {KEY_8_PAD, KB_SCROLOCK_FLAG, 259},
+    };
+    for (const auto &c : cases) EXPECT_EQ(code_of(value_of(c.key, 0), c.shifts), c.code) << c.key << " " << c.shifts;
+}
+
+TEST_F(AllegroDriver, PanningMovesTheViewWithinTheSurface) {
+    state.screen_width = 20;
+    state.screen_height = 8;
+    attach(25, 6);   // 100 x 24 pixels: pan limits 80 and 16
+    const struct {
+        int character;
+        int32_t x, y;
+    } steps[] = {
+        {'8', 0, 0}, {'4', 0, 0}, {'6', 10, 0}, {'2', 10, 10}, {'2', 10, 16}, {'3', 10, 16},
+        {'1', 80, 16}, {'6', 80, 16}, {'9', 80, 0}, {'7', 0, 0}, {'5', 0, 0}, {'3', 0, 16},
+    };
+    for (const auto &s : steps) {
+        allegro_screen_pan(s.character);
+        EXPECT_EQ(state.pan_x, s.x) << char(s.character);
+        EXPECT_EQ(state.pan_y, s.y) << char(s.character);
+    }
+}
+
+TEST_F(AllegroDriver, KeyGetSwallowsPansAndForgetsTheLastClear) {
+    state.screen_width = 20;
+    attach(25, 4);
+    driver.screen_background(attribute_from_colors(7, 1));
+    driver.screen_clear();
+    scripted.keys = {value_of(KEY_6_PAD, '6'), value_of(KEY_HOME, 0)};
+    EXPECT_EQ(driver.key_available(), 1);
+    EXPECT_EQ(driver.key_get(), library_key_home);
+    EXPECT_EQ(state.pan_x, 10);
+    EXPECT_EQ(state.last_cleared, -1);
+    EXPECT_EQ(driver.key_available(), 0);
+}
+
+TEST_F(AllegroDriver, KeyGetRestsWhileWaiting) {
+    scripted.on_rest = [](int rests) {
+        if (rests == 50) scripted.keys.push_back('x');
+    };
+    EXPECT_EQ(driver.key_get(), 'x');
+    EXPECT_EQ(scripted.rests, 50);
+}
+
+TEST_F(AllegroDriver, KeyWaitSleepsUpToItsTime) {
+    EXPECT_EQ(driver.key_wait(0), 0);
+    EXPECT_EQ(driver.key_wait(20), 0);
+    EXPECT_GT(scripted.rests, 0);
+    scripted.on_rest = [](int rests) {
+        if (rests == 3) scripted.keys.push_back('k');
+    };
+    scripted.rests = 0;
+    EXPECT_EQ(driver.key_wait(-1), 1);
+    EXPECT_EQ(driver.key_get(), 'k');
+}
+
+TEST_F(AllegroDriver, WaitsEndWhenTheRunIsToEnd) {
+    EXPECT_EXIT(
+        {
+            event_interrupt_request();
+            bool ended = driver.key_get() == 0 && driver.key_wait(-1) == 0;
+            std::exit(ended ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+class AllegroMouse : public AllegroDriver {
+protected:
+    // A press, then a release after moving by (dx, dy); a poll after each.
+    int32_t press_and_release(int dx, int dy) {
+        scripted.buttons = 1;
+        scripted.dx = 40;   // movement before the press is forgotten
+        int32_t first = driver.mouse_click_poll();
+        EXPECT_EQ(first, 0);
+        scripted.buttons = 0;
+        scripted.dx = dx;
+        scripted.dy = dy;
+        return driver.mouse_click_poll();
+    }
+};
+
+TEST_F(AllegroMouse, AClickMovesAtMostTenCounts) {
+    driver.mouse_pointer_show();
+    EXPECT_TRUE(scripted.pointer_visible);
+    const struct {
+        int dx, dy;
+        int32_t click;
+    } cases[] = {{0, 0, 1}, {10, -10, 1}, {-10, 10, 1}, {11, 0, 0}, {0, -11, 0}, {-11, 11, 0}};
+    for (const auto &c : cases) {
+        state.click_waiting = false;
+        EXPECT_EQ(press_and_release(c.dx, c.dy), c.click) << c.dx << " " << c.dy;
+    }
+}
+
+TEST_F(AllegroMouse, ClickPositionScalesTheScreenOntoTheGrid) {
+    state.screen_width = 20;
+    state.screen_height = 8;
+    attach(25, 6);
+    driver.mouse_pointer_show();
+    scripted.x = 10;
+    scripted.y = 7;
+    ASSERT_EQ(press_and_release(0, 0), 1);
+    EXPECT_EQ(click_position.x, 10);
+    EXPECT_EQ(click_position.y, 7);
+    EXPECT_EQ(click_position.column, 12);   // 10 * 25 div 20
+    EXPECT_EQ(click_position.row, 5);       // 7 * 6 div 8
+    EXPECT_EQ(driver.key_get(), library_key_mouse_click);
+    EXPECT_EQ(driver.key_available(), 0);
+}
+
+TEST_F(AllegroMouse, NoClicksWhileThePointerIsHidden) {
+    EXPECT_EQ(press_and_release(0, 0), 0);
+    EXPECT_EQ(driver.key_available(), 0);
+    driver.mouse_pointer_show();
+    EXPECT_EQ(driver.mouse_click_poll(), 0);   // the press was never seen
+}
+
+TEST_F(AllegroMouse, AWaitingClickSurvivesHideAndShow) {
+    driver.mouse_pointer_show();
+    ASSERT_EQ(press_and_release(0, 0), 1);
+    driver.mouse_pointer_hide();
+    EXPECT_FALSE(scripted.pointer_visible);
+    EXPECT_EQ(driver.key_available(), 0);
+    driver.mouse_pointer_show();
+    EXPECT_EQ(driver.key_available(), 1);
+    EXPECT_EQ(driver.key_get(), library_key_mouse_click);
+}
+
+TEST_F(AllegroMouse, AClickMadeWhileKeyGetWaitsIsReturnedAtOnce) {
+    driver.mouse_pointer_show();
+    scripted.on_rest = [](int rests) {
+        if (rests == 5) scripted.buttons = 1;
+        if (rests == 9) scripted.buttons = 0;
+    };
+    EXPECT_EQ(driver.key_get(), library_key_mouse_click);
+    EXPECT_EQ(scripted.rests, 9);
+}

@@ -56,11 +56,11 @@ void png_set_transforms(png_decode_state *s, int bit_depth, int color_type) {
     if (color_type == PNG_COLOR_TYPE_GRAY || color_type == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
 
+    // An sRGB picture is shown as it is stored; any other is corrected from
+    // its own gamma (0.5 when it names none) to the display's.
     int intent = 0;
     double file_gamma = 0;
-    if (png_get_sRGB(png, s->info, &intent)) {
-        png_set_sRGB(png, s->info, intent);
-    } else {
+    if (!png_get_sRGB(png, s->info, &intent)) {
         if (!png_get_gAMA(png, s->info, &file_gamma)) file_gamma = 0.5;
         png_set_gamma(png, png_screen_gamma(), file_gamma);
     }

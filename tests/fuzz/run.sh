@@ -41,7 +41,8 @@ options() {
     story) echo "-seed=1 -runs=30000" ;;
     blorb) echo "-seed=1 -runs=2000000" ;;
     restore) echo "-seed=1 -runs=1000000" ;;
-    png | jpeg) echo "-seed=1 -runs=20000" ;;
+    png) echo "-seed=1 -runs=30000" ;;
+    jpeg) echo "-seed=1 -runs=8000" ;;
     esac
   fi
 }

@@ -16,6 +16,10 @@ void png_append(png_structp png, png_bytep data, png_size_t length) {
 }
 void png_no_flush(png_structp) {}
 
+uint32_t palette_size(const png_spec &spec) {
+    return spec.bit_depth >= 4 ? 16 : 1u << spec.bit_depth;
+}
+
 // One row in the file's layout: samples of `depth` bits, big-endian, packed.
 std::vector<uint8_t> png_row(const png_spec &spec, const pixel_source &pixels, uint32_t y) {
     const int channels = spec.color_type == PNG_COLOR_TYPE_RGB ? 3
@@ -36,7 +40,9 @@ std::vector<uint8_t> png_row(const png_spec &spec, const pixel_source &pixels, u
         bit += size_t(depth);
     };
     const uint32_t top = (1u << depth) - 1;
-    auto scale = [&](uint8_t v) { return spec.color_type == PNG_COLOR_TYPE_PALETTE ? v : (v * top + 127) / 255; };
+    auto scale = [&](uint8_t v) {
+        return spec.color_type == PNG_COLOR_TYPE_PALETTE ? v % palette_size(spec) : (v * top + 127) / 255;
+    };
     for (uint32_t x = 0; x < spec.width; x++) {
         const rgba p = pixels(x, y);
         switch (spec.color_type) {
@@ -74,35 +80,43 @@ rgba fixture_palette(uint32_t index) {
     return rgba{uint8_t(index * 16), uint8_t(255 - index * 16), uint8_t(index * 8 + 7), 255};
 }
 
-picture_bytes make_png(const png_spec &spec, const pixel_source &pixels) {
-    picture_bytes out;
+// libpng's error exit jumps back here, so this frame holds nothing that
+// needs destroying.
+bool png_write_rows(const png_spec &spec, png_bytep *rows, picture_bytes *out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        return {};
+        return false;
     }
-    png_set_write_fn(png, &out, png_append, png_no_flush);
+    png_set_write_fn(png, out, png_append, png_no_flush);
     png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.color_type,
                  spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (spec.color_type == PNG_COLOR_TYPE_PALETTE) {
         png_color colours[16];
-        for (uint32_t i = 0; i < 16; i++) {
+        const uint32_t count = palette_size(spec);
+        for (uint32_t i = 0; i < count; i++) {
             const rgba c = fixture_palette(i);
             colours[i] = png_color{c.r, c.g, c.b};
         }
-        png_set_PLTE(png, info, colours, 16);
+        png_set_PLTE(png, info, colours, int(count));
     }
     if (spec.gamma_chunk) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+picture_bytes make_png(const png_spec &spec, const pixel_source &pixels) {
     std::vector<std::vector<uint8_t>> rows;
     for (uint32_t y = 0; y < spec.height; y++) rows.push_back(png_row(spec, pixels, y));
     std::vector<png_bytep> pointers;
     for (auto &row : rows) pointers.push_back(row.data());
-    png_write_image(png, pointers.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    picture_bytes out;
+    if (!png_write_rows(spec, pointers.data(), &out)) out.clear();
     return out;
 }
 

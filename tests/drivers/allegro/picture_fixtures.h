@@ -18,8 +18,9 @@ struct rgba {
 using pixel_source = std::function<rgba(uint32_t x, uint32_t y)>;
 
 // A PNG of the given colour type (PNG_COLOR_TYPE_*) and bit depth.  Grey
-// pictures take the red component; palette pictures use the 16-colour
-// fixture palette and the pixel's red component as the index.  Without
+// pictures take the red component; palette pictures use the fixture
+// palette (16 colours, fewer below 4 bits) and the pixel's red component,
+// modulo the palette's size, as the index.  Without
 // `gamma_chunk` the file carries no sRGB or gAMA chunk, so the decoder's
 // gamma correction applies in full; with it, an sRGB chunk leaves pixels as
 // they are.
@@ -32,7 +33,7 @@ struct png_spec {
 };
 picture_bytes make_png(const png_spec &spec, const pixel_source &pixels);
 
-// The 16-colour palette of palette fixtures.
+// The colours of the fixture palette.
 rgba fixture_palette(uint32_t index);
 
 // A baseline (or progressive) JPEG of quality 95, grey or colour.

@@ -73,6 +73,7 @@ TEST_F(PictureCacheTest, GetInfoAnswersTheSizeOrZero) {
     width = height = 7;
     EXPECT_EQ(glk_image_get_info(kBroken, &width, &height), 0u);
     EXPECT_EQ(glk_image_get_info(kShortChunk, &width, &height), 0u);
+    EXPECT_EQ(glk_image_get_info(kRunsOn, &width, &height), 0u);
     EXPECT_EQ(width, 7u);
     EXPECT_TRUE(gMessages.empty());
     EXPECT_TRUE(gErrors.empty());

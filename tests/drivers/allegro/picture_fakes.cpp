@@ -59,7 +59,15 @@ void open_story() {
     b.resource("Pict", kBroken, b.add("PNG ", truncated(solid_png(8, 8, {1, 2, 3, 255}), 40)));
     for (glui32 n = 0; n <= 10; n++)
         b.resource("Pict", kFirstSmall + n, b.add("PNG ", solid_png(n + 1, n + 1, {9, 9, 9, 255})));
+    // The last chunk: a PNG whose end chunk lies just past the container,
+    // where only a decoder reading beyond its resource would find it.
+    picture_bytes runs_on;
+    for (uint32_t width = 8; runs_on.empty() || runs_on.size() % 2; width++)
+        runs_on = solid_png(width, 8, {7, 7, 7, 255});
+    const size_t end_chunk = runs_on.size() - 12;
+    b.resource("Pict", kRunsOn, b.add("PNG ", truncated(runs_on, end_chunk)));
     sStory = b.build();
+    sStory.insert(sStory.end(), runs_on.begin() + long(end_chunk), runs_on.end());
     sStoryStream = glk_stream_open_memory(reinterpret_cast<char *>(sStory.data()),
                                           glui32(sStory.size()), filemode_Read, 0);
     ASSERT_EQ(set_resource_map(sStoryStream), blorb_err_None);

@@ -24,6 +24,7 @@ enum : glui32 {
     kYellowTall = 4,    // PNG 8 x 48, yellow
     kShortChunk = 5,    // two bytes
     kBroken = 6,        // a PNG cut short
+    kRunsOn = 7,        // a PNG without its end chunk, which follows the container
     kFirstSmall = 10,   // 10-20: PNGs of 1 x 1 to 11 x 11
     kMissing = 99,
 };

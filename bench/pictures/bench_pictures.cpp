@@ -12,11 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "drivers/allegro/allegro_surface.h"
 #include "drivers/allegro/image_decode.h"
 #include "tests/drivers/allegro/picture_fixtures.h"
-
-allegro_surface_record allegro_surface;
 
 namespace {
 

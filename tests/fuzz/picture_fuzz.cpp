@@ -8,10 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "drivers/allegro/allegro_surface.h"
 #include "drivers/allegro/image_decode.h"
-
-allegro_surface_record allegro_surface;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     install_allegro(SYSTEM_NONE, &errno, std::atexit);

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "drivers/allegro/image_decode.h"
@@ -58,6 +59,10 @@ struct grey_case {
     int bit_depth;
 };
 
+void PrintTo(const grey_case &c, std::ostream *os) {
+    *os << "colour type " << c.color_type << ", " << c.bit_depth << " bits";
+}
+
 class GreyPngTest : public ImageDecodeTest, public ::testing::WithParamInterface<grey_case> {};
 
 TEST_P(GreyPngTest, DecodesToGreyOfTheScreenDepth) {
@@ -88,6 +93,8 @@ struct colour_case {
     int color_type;
     int bit_depth;
 };
+
+void PrintTo(const colour_case &c, std::ostream *os) { *os << c.name; }
 
 class ColourPngTest : public ImageDecodeTest, public ::testing::WithParamInterface<colour_case> {};
 

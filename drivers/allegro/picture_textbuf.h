@@ -1,0 +1,18 @@
+// Pictures in the flow of a text buffer: the record the layout places, and
+// the queue of draws that a text-buffer redraw fills and empties.
+#pragma once
+
+#include <cstdint>
+
+#include "glk/windows/textbuf.h"
+
+struct image_draw_request {
+    int32_t left, top, right, bottom;  // the window's box in cells
+    int32_t row, column;               // screen cell of the picture's place
+    textbuf_image *image;
+    image_draw_request *next;          // queued earlier
+};
+
+// Puts the picture into the buffer's text with the given alignment (1-5;
+// anything else counts as InlineUp).  Answers -1, or 0 when refused.
+glui32 textbuf_insert_image(window_record *win, glui32 picture, glsi32 alignment);

@@ -1,0 +1,50 @@
+// What the picture and graphics-window tests link in place of the rest of
+// the library (message line, event record, object registry), and a fixture
+// that starts the window system on the fake screen over a memory drawing
+// surface, with the story's Blorb file holding the test pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <string>
+#include <vector>
+
+#include "glk/core/glk.h"
+
+extern std::vector<std::string> gErrors;    // library_error texts
+extern std::vector<std::string> gMessages;  // message_set texts
+
+// Resource numbers of the Blorb file's pictures.
+enum : glui32 {
+    kRedTall = 1,       // PNG 24 x 40, red
+    kGreenJpeg = 2,     // JPEG 16 x 16, green
+    kBlueWide = 3,      // PNG 48 x 16, blue
+    kYellowTall = 4,    // PNG 8 x 48, yellow
+    kShortChunk = 5,    // two bytes
+    kBroken = 6,        // a PNG cut short
+    kRunsOn = 7,        // a PNG without its end chunk, which follows the container
+    kFirstSmall = 10,   // 10-20: PNGs of 1 x 1 to 11 x 11
+    kMissing = 99,
+};
+
+// Pixel values on the 16-bit surface.
+int pixel_of(glui32 rgb);
+
+class PictureTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Bytes read from the story file so far (a picture decode reads it).
+    static glui32 story_reads();
+};
+
+// Pixels of `bitmap` equal to `pixel` inside the rectangle, and the box
+// that holds all of them in the whole bitmap.
+struct paint_result {
+    int count = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+};
+paint_result painted(BITMAP *bitmap, int pixel);

@@ -12,6 +12,11 @@ static uint32_t read_u32(const unsigned char *p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
+int32_t sound_kind(const unsigned char *data, uint32_t length) {
+    if (length >= 4 && std::memcmp(data, "FORM", 4) == 0) return 1;
+    return 3;
+}
+
 double extended_to_double(const unsigned char bytes[10]) {
     int32_t exponent = int32_t(read_u16(bytes) & 0x7FFF);
     uint32_t hi = read_u32(bytes + 2);

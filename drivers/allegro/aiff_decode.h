@@ -8,6 +8,10 @@
 constexpr uint32_t aiff_points_offset = 54;
 constexpr int32_t aiff_rate_limit = 192000;
 
+// 1 (a sample) for data that begin with "FORM", 3 (a module) for anything
+// else, which the module player is asked to read.
+int32_t sound_kind(const unsigned char *data, uint32_t length);
+
 struct aiff_header {
     int32_t channels;     // 1 or 2
     uint32_t frames;

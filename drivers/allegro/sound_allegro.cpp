@@ -6,7 +6,7 @@
 
 #include <allegro.h>
 
-#include "drivers/allegro/aiff_decode.h"
+#include "drivers/allegro/aiff_sample.h"
 #include "drivers/allegro/module_allegro_stream.h"
 #include "drivers/allegro/module_player.h"
 #include "glk/core/screen_driver.h"
@@ -81,15 +81,6 @@ void stop_sound() {
 }
 
 }  // namespace
-
-SAMPLE *aiff_load(const unsigned char *data, uint32_t length) {
-    aiff_header header;
-    if (!aiff_read_header(data, length, &header)) return nullptr;
-    SAMPLE *sample = create_sample(header.bits, header.channels == 2, header.rate, header.frames);
-    if (!sample) return nullptr;
-    aiff_convert_points(data, header, sample->data);
-    return sample;
-}
 
 int32_t sample_is_playing(SAMPLE *sample) {
     for (int voice = 0; voice < allegro_voices; ++voice)

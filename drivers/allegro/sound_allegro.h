@@ -10,7 +10,5 @@ struct SAMPLE;
 
 extern const sound_backend sound_allegro_backend;
 
-// An Allegro sample made from AIFF data, or null for data that are refused.
-SAMPLE *aiff_load(const unsigned char *data, uint32_t length);
 // Whether any voice plays the sample.
 int32_t sample_is_playing(SAMPLE *sample);

@@ -77,10 +77,6 @@ int32_t sound_volume_level(glui32 volume);
 // Destroys what the channel has loaded; it then has nothing loaded.
 void sound_channel_unload(sound_channel_record *chan);
 
-// 1 for AIFF data (they begin with "FORM"), 3 for anything else, which the
-// module player is asked to read.
-int32_t sound_kind(const unsigned char *data, uint32_t length);
-
 // Replays finished sounds that have repeats left and reports the end of
 // one sound with a SoundNotify event: 1 when it stored that event.
 int32_t sound_poll();

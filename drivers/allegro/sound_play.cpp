@@ -2,7 +2,7 @@
 // the poll that finds finished sounds, and the shut-down at exit.
 #include "drivers/allegro/sound_channels.h"
 
-#include <cstring>
+#include "drivers/allegro/aiff_decode.h"
 
 #include "glk/blorb/blorb.h"
 #include "glk/core/event.h"
@@ -10,11 +10,6 @@
 #include "glk/core/settings.h"
 
 int32_t sound_setup_state = sound_setup_none;
-
-int32_t sound_kind(const unsigned char *data, uint32_t length) {
-    if (length >= 4 && std::memcmp(data, "FORM", 4) == 0) return sound_loaded_sample;
-    return sound_loaded_module;
-}
 
 int32_t sound_music_supported() { return 1; }
 

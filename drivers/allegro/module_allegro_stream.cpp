@@ -41,6 +41,11 @@ const module_output sAllegroOutput = {
 
 void refill_tick() { module_player_refill(); }
 
+void stop_timer() {
+    if (sTimerRunning) remove_int(refill_tick);
+    sTimerRunning = false;
+}
+
 }  // namespace
 
 void module_allegro_start() {
@@ -49,7 +54,16 @@ void module_allegro_start() {
 }
 
 void module_allegro_stop() {
-    if (sTimerRunning) remove_int(refill_tick);
-    sTimerRunning = false;
+    stop_timer();
     module_player_stop();
+}
+
+void module_allegro_suspend() {
+    stop_timer();
+    module_player_suspend();
+}
+
+void module_allegro_resume() {
+    sTimerRunning = install_int_ex(refill_tick, MSEC_TO_TIMER(refill_ms)) == 0;
+    module_player_resume();
 }

@@ -10,3 +10,7 @@
 void module_allegro_start();
 // Stops the timer, then the stream.
 void module_allegro_stop();
+// Around a shell escape: the timer and the stream stop, the module keeps
+// its place; resuming needs digital sound installed again.
+void module_allegro_suspend();
+void module_allegro_resume();

@@ -146,3 +146,21 @@ void module_player_stop() {
     std::lock_guard<std::mutex> hold(sLock);
     close_stream();
 }
+
+void module_player_suspend() {
+    std::lock_guard<std::mutex> hold(sLock);
+    if (sPlayer.stream_open) sPlayer.output->close();
+    sPlayer.stream_open = false;
+}
+
+void module_player_resume() {
+    std::lock_guard<std::mutex> hold(sLock);
+    if (!sPlayer.current || sPlayer.stream_open) return;
+    if (!sPlayer.rendering && sPlayer.tail == 0) return;
+    sPlayer.queued = sPlayer.output->open();
+    sPlayer.stream_open = sPlayer.queued > 0;
+    if (!sPlayer.stream_open) {
+        sPlayer.rendering = false;
+        sPlayer.tail = 0;
+    }
+}

@@ -47,3 +47,8 @@ void module_destroy(module_record *module);
 void module_player_refill();
 // Stops the stream and lets go of the module it held.
 void module_player_stop();
+// Around a shell escape, which takes the sound system down: the stream
+// closes and the module keeps its place; on resuming a new stream opens
+// and the module plays on from there.
+void module_player_suspend();
+void module_player_resume();

@@ -80,6 +80,19 @@ void stop_sound() {
     sOwnsAllegro = false;
 }
 
+void suspend_sound() {
+    if (sMusicOn) module_allegro_suspend();
+    if (sSoundOn) remove_sound();
+}
+
+// Samples lost their voices with the sound system; the next poll finds them
+// ended.  When sound cannot start again, nothing new plays.
+void resume_sound() {
+    if (!sSoundOn) return;
+    sSoundOn = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
+    if (sMusicOn) module_allegro_resume();
+}
+
 }  // namespace
 
 int32_t sample_is_playing(SAMPLE *sample) {
@@ -91,5 +104,5 @@ int32_t sample_is_playing(SAMPLE *sample) {
 const sound_backend sound_allegro_backend = {
     start_sound, start_music, load_sample, play, adjust, is_playing, destroy,
     load_module, play_module, module_is_playing, module_set_volume, destroy_module,
-    refill, stop_sound,
+    refill, stop_sound, suspend_sound, resume_sound,
 };

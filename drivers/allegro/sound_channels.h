@@ -63,6 +63,10 @@ struct sound_backend {
     void (*refill)();
     // Takes sound down at exit.
     void (*stop)();
+    // Around a shell escape: takes the sound system down with the music's
+    // place kept, and starts it again.
+    void (*suspend)();
+    void (*resume)();
 };
 
 // The program installs its backend at start-up; without one every play
@@ -84,3 +88,8 @@ int32_t sound_poll();
 int32_t sound_music_supported();
 // Takes sound down at exit when it was ever set up.
 void sound_shutdown();
+// Before and after a shell escape, which shuts the graphics library down:
+// music stops and goes on from its place afterwards; samples stay loaded,
+// and those that were sounding start again from their beginning.
+void sound_suspend();
+void sound_resume();

@@ -1,9 +1,11 @@
 // Playing a sound resource on a channel, the set-up of sound on first use,
-// the poll that finds finished sounds, and the shut-down at exit.
+// the poll that finds finished sounds, the shut-down at exit and the pause
+// around a shell escape.
 #include "drivers/allegro/sound_channels.h"
 
-#include "drivers/allegro/aiff_decode.h"
+#include <vector>
 
+#include "drivers/allegro/aiff_decode.h"
 #include "glk/blorb/blorb.h"
 #include "glk/core/event.h"
 #include "glk/core/message.h"
@@ -130,4 +132,29 @@ int32_t sound_poll() {
 void sound_shutdown() {
     const sound_backend *backend = sound_current_backend();
     if (backend && sound_setup_state != sound_setup_none) backend->stop();
+}
+
+// The channels whose samples were sounding when sound was suspended.  No
+// story code runs before the resume, so none of them can go away meanwhile.
+static std::vector<sound_channel_record *> sInterrupted;
+
+void sound_suspend() {
+    const sound_backend *backend = sound_current_backend();
+    if (!backend || sound_setup_state == sound_setup_none) return;
+    sInterrupted.clear();
+    for (sound_channel_record *chan = sound_channel_list; chan; chan = chan->older)
+        if (chan->loaded_kind == sound_loaded_sample && backend->sample_is_playing(chan->loaded))
+            sInterrupted.push_back(chan);
+    backend->suspend();
+}
+
+void sound_resume() {
+    const sound_backend *backend = sound_current_backend();
+    if (!backend || sound_setup_state == sound_setup_none) return;
+    backend->resume();
+    for (sound_channel_record *chan : sInterrupted)
+        if (chan->loaded_kind == sound_loaded_sample)
+            backend->sample_play(chan->loaded, sound_volume_level(chan->volume),
+                                 chan->repeats_left == -1);
+    sInterrupted.clear();
 }

@@ -88,6 +88,31 @@ TEST_F(ModulePlayer, WithoutLoopingTheRenderEndsAfterTheQueuedBuffers) {
     module_destroy(module);
 }
 
+// Around a shell escape the stream closes; the module goes on from its
+// place in a new one, so the whole song still takes as many buffers.
+TEST_F(ModulePlayer, SuspendingKeepsTheModulesPlace) {
+    module_record *module = load(sound_fixtures::module());
+    ASSERT_EQ(module_play(module, 0), 1);
+    refill_until_done(100);
+    int whole_song = sOut.filled;
+    module_destroy(module);
+
+    sOut = test_output_state{};
+    module = load(sound_fixtures::module());
+    ASSERT_EQ(module_play(module, 0), 1);
+    module_player_refill();
+    module_player_suspend();
+    EXPECT_EQ(sOut.closes, 1);
+    module_player_refill();
+    EXPECT_EQ(sOut.filled, module_refill_limit);
+    EXPECT_EQ(module_is_playing(), 1);
+    module_player_resume();
+    EXPECT_EQ(sOut.opens, 2);
+    refill_until_done(100);
+    EXPECT_EQ(sOut.filled, whole_song);
+    module_destroy(module);
+}
+
 TEST_F(ModulePlayer, WithLoopingItKeepsGoing) {
     module_record *module = load(sound_fixtures::module());
     ASSERT_EQ(module_play(module, 1), 1);

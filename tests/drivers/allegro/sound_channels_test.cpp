@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,9 @@ struct fake_module {
 
 struct fake_backend_state {
     int32_t start_answer = 1, play_answer = 1;
-    int starts = 0, music_starts = 0, refills = 0, stops = 0;
+    int starts = 0, music_starts = 0, refills = 0, stops = 0, suspends = 0, resumes = 0;
     int live_samples = 0, live_modules = 0;
+    std::set<fake_sample *> samples;  // the live ones
     fake_sample *last_sample = nullptr;
     fake_module *last_module = nullptr;
     fake_module *player = nullptr;  // the module in the one player
@@ -60,7 +62,9 @@ void fake_start_music() { sFake.music_starts++; }
 void *fake_sample_load(const unsigned char *, uint32_t length) {
     if (length < 54) return nullptr;
     sFake.live_samples++;
-    return sFake.last_sample = new fake_sample;
+    sFake.last_sample = new fake_sample;
+    sFake.samples.insert(sFake.last_sample);
+    return sFake.last_sample;
 }
 int32_t fake_sample_play(void *sample, int32_t level, int32_t loop) {
     fake_sample *s = static_cast<fake_sample *>(sample);
@@ -79,6 +83,7 @@ void fake_sample_adjust(void *sample, int32_t level, int32_t loop) {
 int32_t fake_sample_is_playing(void *sample) { return static_cast<fake_sample *>(sample)->playing; }
 void fake_sample_destroy(void *sample) {
     sFake.live_samples--;
+    sFake.samples.erase(static_cast<fake_sample *>(sample));
     if (sFake.last_sample == sample) sFake.last_sample = nullptr;
     delete static_cast<fake_sample *>(sample);
 }
@@ -107,12 +112,18 @@ void fake_module_destroy(void *module) {
 }
 void fake_refill() { sFake.refills++; }
 void fake_stop() { sFake.stops++; }
+// The sound system goes down: every voice stops.
+void fake_suspend() {
+    sFake.suspends++;
+    for (fake_sample *s : sFake.samples) s->playing = false;
+}
+void fake_resume() { sFake.resumes++; }
 
 const sound_backend sFakeBackend = {
     fake_start,         fake_start_music,       fake_sample_load,   fake_sample_play,
     fake_sample_adjust, fake_sample_is_playing, fake_sample_destroy, fake_module_load,
     fake_module_play,   fake_module_is_playing, fake_module_set_volume, fake_module_destroy,
-    fake_refill,        fake_stop,
+    fake_refill,        fake_stop,              fake_suspend,       fake_resume,
 };
 
 // The story's container: two sounds that load and two the backend refuses.
@@ -364,6 +375,31 @@ TEST_F(SoundChannels, PlaysThatCannotStartAnswerZeroWithNothingLoaded) {
     EXPECT_EQ(glk_schannel_play(ch, 42), 0u);
     EXPECT_EQ(message(), "Blorb Layer: chunk not found");
     EXPECT_TRUE(fake_screen().keys.empty());
+    EXPECT_EQ(poll().type, evtype_None);
+}
+
+// A shell escape takes every voice away: samples that were sounding start
+// again afterwards, one that had already ended is left for the poll.
+TEST_F(SoundChannels, SamplesSoundingAtAShellEscapeStartAgainAfterIt) {
+    sound_suspend();
+    sound_resume();
+    EXPECT_EQ(sFake.suspends + sFake.resumes, 0) << "nothing to do before sound is set up";
+
+    schanid_t ended = glk_schannel_create(0);
+    ASSERT_EQ(glk_schannel_play_ext(ended, snd_sample, 1, 51), 1u);
+    sFake.last_sample->playing = false;
+    schanid_t looping = glk_schannel_create(0);
+    ASSERT_EQ(glk_schannel_play_ext(looping, snd_sample, glui32(-1), 52), 1u);
+    fake_sample *background = sFake.last_sample;
+    sound_suspend();
+    EXPECT_FALSE(background->playing);
+    sound_resume();
+    EXPECT_EQ(sFake.suspends, 1);
+    EXPECT_EQ(sFake.resumes, 1);
+    EXPECT_TRUE(background->playing);
+    EXPECT_EQ(background->plays, 2);
+    EXPECT_EQ(background->loop, 1);
+    EXPECT_EQ(poll().val2, 51u);
     EXPECT_EQ(poll().type, evtype_None);
 }
 

@@ -90,6 +90,20 @@ TEST(SoundDevice, PlaysThroughTheAlsaNullDevice) {
     EXPECT_EQ(none.type, evtype_None);
     EXPECT_EQ(glk_schannel_play(ch, snd_junk), 0u) << "data libxmp cannot read";
     EXPECT_EQ(ch->loaded, nullptr);
+
+    // Around a shell escape: the sound system goes down and comes back; the
+    // looping sample sounds again and the music still ends and reports.
+    schanid_t background = glk_schannel_create(0);
+    ASSERT_EQ(glk_schannel_play_ext(background, snd_sample, glui32(-1), 0), 1u);
+    ASSERT_EQ(glk_schannel_play_ext(ch, snd_module, 1, 10), 1u);
+    sound_suspend();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    sound_resume();
+    EXPECT_TRUE(sample_is_playing(static_cast<SAMPLE *>(background->loaded)));
+    ev = wait_for_notify();
+    EXPECT_EQ(ev.type, evtype_SoundNotify);
+    EXPECT_EQ(ev.val2, 10u);
+    glk_schannel_destroy(background);
     glk_schannel_destroy(ch);
     sound_shutdown();
 }

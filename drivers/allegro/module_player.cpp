@@ -5,7 +5,6 @@
 
 #include <xmp.h>
 
-#include <cstring>
 #include <mutex>
 #include <new>
 

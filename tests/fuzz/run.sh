@@ -18,8 +18,9 @@ build=$root/build-fuzz
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g -O1 -DVELL_FUZZ"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_FLAGS="$flags" -DVELL_FUZZ=ON -DVELL_ALLEGRO=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
-targets="story blorb restore png jpeg"
-cmake --build "$build" -j8 --target fuzz_make_seeds fuzz_make_picture_seeds $(for t in $targets; do echo "fuzz_$t"; done) >/dev/null
+targets="story blorb restore png jpeg sound"
+cmake --build "$build" -j8 --target fuzz_make_seeds fuzz_make_picture_seeds fuzz_make_sound_seeds \
+  $(for t in $targets; do echo "fuzz_$t"; done) >/dev/null
 
 rm -rf "$build/corpus" "$build/findings"
 mkdir -p "$build/findings"
@@ -27,6 +28,7 @@ for t in $targets; do mkdir -p "$build/corpus/$t"; done
 mkdir -p "$build/watchdog"
 "$build/tests/fuzz/fuzz_make_seeds" "$build/corpus/story" "$build/corpus/blorb" "$build/watchdog"
 "$build/tests/fuzz/fuzz_make_picture_seeds" "$build/corpus/png" "$build/corpus/jpeg"
+"$build/tests/fuzz/fuzz_make_sound_seeds" "$build/corpus/sound"
 cp "$build"/tests/stories/*.ulx "$build/corpus/story/"
 for t in $targets; do
   if [ -d "$root/tests/fuzz/seeds/$t" ]; then cp "$root/tests/fuzz/seeds/$t/"* "$build/corpus/$t/"; fi
@@ -43,6 +45,7 @@ options() {
     restore) echo "-seed=1 -runs=1000000" ;;
     png) echo "-seed=1 -runs=30000" ;;
     jpeg) echo "-seed=1 -runs=8000" ;;
+    sound) echo "-seed=1 -runs=150000" ;;
     esac
   fi
 }

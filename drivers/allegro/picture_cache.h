@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 struct image_cache_entry {
     BITMAP *bitmap;   // none when the picture could not be decoded

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 enum : int32_t {
     sound_loaded_nothing = 0,

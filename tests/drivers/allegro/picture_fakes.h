@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "glk/core/glk.h"
+#include "glk/glk.h"
 
 extern std::vector<std::string> gErrors;    // library_error texts
 extern std::vector<std::string> gMessages;  // message_set texts

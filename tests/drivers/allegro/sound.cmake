@@ -25,7 +25,8 @@ vell_test(allegro_sound_channels_test
     ${PROJECT_SOURCE_DIR}/tests/glk/core/events_fakes.cpp
     ${PROJECT_SOURCE_DIR}/tests/glk/core/no_windows.cpp
     ${PROJECT_SOURCE_DIR}/tests/glk/core/other_objects_fake.cpp
-  LIBS vell_blorb vell_glk_core vell_glk_dispatch vell_test_support)
+    ${PROJECT_SOURCE_DIR}/tests/support/linked_glk_objects.cpp
+  LIBS vell_fake_screen vell_blorb vell_glk_core vell_glk_dispatch vell_test_support)
 
 # Real Allegro sound needs an X server: each case runs under its own
 # virtual one (fixed display numbers apart from other tests).
@@ -43,7 +44,7 @@ add_executable(allegro_sound_device_test
   ${PROJECT_SOURCE_DIR}/tests/glk/core/other_objects_fake.cpp)
 target_include_directories(allegro_sound_device_test PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(allegro_sound_device_test PRIVATE VELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-target_link_libraries(allegro_sound_device_test PRIVATE vell_blorb vell_glk_core vell_glk_dispatch
+target_link_libraries(allegro_sound_device_test PRIVATE vell_fake_screen vell_blorb vell_glk_core vell_glk_dispatch
   vell_test_support PkgConfig::SOUND_ALLEGRO4 PkgConfig::SOUND_LIBXMP GTest::gtest GTest::gtest_main)
 find_program(VELL_XVFB_RUN xvfb-run REQUIRED)
 set(display 171)

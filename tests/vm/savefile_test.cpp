@@ -218,6 +218,35 @@ TEST_F(SaveFile, RestoreBringsBackStackAndMemoryThroughAFile) {
     EXPECT_EQ(ram(), saved);
 }
 
+// A save made after setmemsize restores in a later run, which starts with
+// the header's memory size: the restore sets the size the file records,
+// growing or shrinking memory as setmemsize does.
+TEST_F(SaveFile, RestoreSetsTheMemorySizeOfTheSave) {
+    struct Case {
+        uint32_t savedEnd, endBeforeRestore;
+    };
+    const Case cases[] = {{kEndMem + 0x10000, kEndMem}, {kEndMem, kEndMem + 0x20000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.savedEnd << " over " << c.endBeforeRestore);
+        loadGameMemory(image.data(), uint32_t(image.size()));
+        ASSERT_EQ(changeMemorySize(c.savedEnd), 0);
+        memWrite32(c.savedEnd - 4, 0x5A5AA5A5);
+        change(7, 0x70);
+        const std::vector<uint8_t> saved = ram();
+        const std::vector<uint8_t> file = save();
+
+        loadGameMemory(image.data(), uint32_t(image.size()));  // a later run
+        ASSERT_EQ(changeMemorySize(c.endBeforeRestore), 0);
+        for (uint32_t a = kRamStart; a < gEndMem; a += 0x100) memWrite8(a + 1, 0xEE);
+        ASSERT_EQ(restore(file), 0u);
+        EXPECT_EQ(gEndMem, c.savedEnd);
+        EXPECT_EQ(ram(), saved);
+        // Memory beyond the restored end comes back as zeros if it grows again.
+        ASSERT_EQ(changeMemorySize(c.savedEnd + 0x40000), 0);
+        for (uint32_t a = c.savedEnd; a < c.savedEnd + 0x40000; a += 0x100) ASSERT_EQ(memRead8(a + 1), 0u) << a;
+    }
+}
+
 TEST_F(SaveFile, ProtectedBytesKeepTheirValues) {
     change(10, 0x01);
     const std::vector<uint8_t> file = save();
@@ -292,7 +321,8 @@ TEST_F(SaveFile, RefusedFilesGiveOneAndLeaveTheGameAsItWas) {
         {"two CMem", form({ifhd, stks, cmem, cmem})},
         {"Stks not whole words", form({ifhd, chunk("Stks", oddStack), cmem})},
         {"Stks larger than the stack", form({ifhd, chunk("Stks", std::vector<uint8_t>(0x1004, 0)), cmem})},
-        {"another EndMem", form({ifhd, stks, memoryChunk({0x41}, kEndMem + 0x100)})},
+        {"EndMem below the story's", form({ifhd, stks, memoryChunk({0x41}, kEndMem - 0x100)})},
+        {"EndMem not a multiple of 256", form({ifhd, stks, memoryChunk({0x41}, kEndMem + 0x80)})},
         {"CMem of 3 bytes", form({ifhd, stks, chunk("CMem", {0, 0, 6})})},
         {"bytes left once memory is full",
          form({ifhd, stks, memoryChunk({0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0x05})})},

@@ -3,6 +3,7 @@
 // the whole game or leave it exactly as it was.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -245,6 +246,56 @@ TEST_F(SaveFile, RestoreSetsTheMemorySizeOfTheSave) {
         ASSERT_EQ(changeMemorySize(c.savedEnd + 0x40000), 0);
         for (uint32_t a = c.savedEnd; a < c.savedEnd + 0x40000; a += 0x100) ASSERT_EQ(memRead8(a + 1), 0u) << a;
     }
+}
+
+// Pages of the RAM block that are in memory now (a page only read is
+// counted too: it maps the zero page).
+size_t residentRamPages() {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t pages = (size_t(gEndMem) - gRamStart + kRamLeadIn + page - 1) / page;
+    std::vector<unsigned char> resident(pages);
+    if (mincore(gRamBlock, pages * page, resident.data()) != 0) return pages;
+    size_t count = 0;
+    for (unsigned char r : resident) count += r & 1;
+    return count;
+}
+
+// A story with a large memory of which it wrote a few words: the save reads
+// no page the story never wrote, and the restore writes only what differs,
+// handing back the pages the story had filled since.
+TEST_F(SaveFile, LargeMemoryIsSavedAndRestoredPageByPage) {
+    constexpr uint32_t kLargeEnd = 0x10000000;  // 256 MB
+    ImageBuilder b;
+    b.func("main", Locals::args(0));
+    b.op(Op::save, {Opnd::c(0), Opnd::stack()});
+    b.label("afterSave");
+    b.op(Op::return_, {Opnd::c(0)});
+    b.startRam(kRamStart);
+    b.zeros(kExtStart - kRamStart);
+    b.extStart = kExtStart;
+    b.endMem = kLargeEnd;
+    image = b.finish();
+    loadGameMemory(image.data(), uint32_t(image.size()));
+    setStack({12, 12, 0, 3, 0, b.address("afterSave"), 0});
+    const uint32_t written[] = {kRamStart + 4, 0x123400, 0x8000000, kLargeEnd - 4};
+    for (uint32_t a : written) memWrite32(a, a);
+    const size_t residentBefore = residentRamPages();
+    const std::vector<uint8_t> file = [&] {
+        std::vector<char> buffer(0x300000);
+        strid_t str = glk_stream_open_memory(buffer.data(), glui32(buffer.size()), filemode_Write, 0);
+        EXPECT_EQ(saveGameState(stack, top, streamId(str)), 0u);
+        const glui32 length = glk_stream_get_position(str);
+        glk_stream_close(str, nullptr);
+        return std::vector<uint8_t>(buffer.begin(), buffer.begin() + length);
+    }();
+    EXPECT_EQ(residentRamPages(), residentBefore);
+
+    loadGameMemory(image.data(), uint32_t(image.size()));
+    for (uint32_t a = kExtStart; a < kLargeEnd; a += 0x10000) memWrite8(a, 0xEE);
+    ASSERT_EQ(restore(file), 0u);
+    EXPECT_LT(residentRamPages(), 64u);
+    for (uint32_t a : written) EXPECT_EQ(memRead32(a), a);
+    for (uint32_t a = kExtStart; a < kLargeEnd; a += 0x10000) ASSERT_EQ(memRead8(a), 0u) << a;
 }
 
 TEST_F(SaveFile, ProtectedBytesKeepTheirValues) {

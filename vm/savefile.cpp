@@ -21,6 +21,7 @@
 #include "vm/glk_registry.h"
 #include "vm/memory.h"
 #include "vm/savefile.h"
+#include "vm/savefile_stack.h"
 #include "vm/stack.h"
 
 namespace {
@@ -31,6 +32,9 @@ constexpr uint32_t kIdIfhd = 0x49466864;  // "IFhd"
 constexpr uint32_t kIdStks = 0x53746B73;  // "Stks"
 constexpr uint32_t kIdCmem = 0x434D656D;  // "CMem"
 constexpr uint32_t kIdentBytes = 128;
+
+// The byte a restart puts at RAM address a.
+uint8_t initialByte(uint32_t a) { return a < gExtStart ? gGameImage[a] : 0; }
 
 // ---- Writing ----------------------------------------------------------------
 
@@ -272,6 +276,39 @@ KeptRange keptRange(uint32_t protectStart, uint32_t protectLength, uint32_t endM
 
 bool kept(const KeptRange &range, uint64_t a) { return a >= range.from && a < range.to; }
 
+// The restored memory as the stack check reads it: what the file gives, and
+// the protected bytes as they are now.
+struct RestoredMemory {
+    const RestoreScratch *scratch;
+    KeptRange keep;
+};
+
+void readRestored(const void *context, uint32_t from, uint32_t to, uint8_t *out) {
+    const RestoredMemory &m = *static_cast<const RestoredMemory *>(context);
+    for (uint32_t a = from; a < to; ++a) out[a - from] = initialByte(a);
+    if (to <= gRamStart) return;
+    // Decode from the last checkpoint at or before the first RAM byte wanted.
+    const std::vector<MemoryCheckpoint> &marks = m.scratch->checkpoints;
+    const uint64_t first = std::max(from, gRamStart);
+    auto after = std::upper_bound(marks.begin(), marks.end(), first,
+                                  [](uint64_t a, const MemoryCheckpoint &c) { return a < c.address; });
+    if (after != marks.begin()) {
+        const std::vector<uint8_t> &c = m.scratch->memory;
+        uint64_t i = std::prev(after)->address;
+        for (size_t k = std::prev(after)->offset; i < to && k < c.size();) {
+            const uint8_t b = c[k++];
+            if (b == 0) {
+                i += uint64_t(c[k++]) + 1;
+                continue;
+            }
+            if (i >= first) out[i - from] ^= b;
+            ++i;
+        }
+    }
+    for (uint64_t a = std::max<uint64_t>(first, m.keep.from); a < std::min<uint64_t>(to, m.keep.to); ++a)
+        out[a - from] = a < gEndMem ? *ramAt(uint32_t(a)) : 0;
+}
+
 // RAM, already reset to its initial bytes, takes the differences the file
 // holds, except in the protected range.
 void applyCompressedMemory(const RestoreScratch &s, const KeptRange &keep) {
@@ -286,27 +323,6 @@ void applyCompressedMemory(const RestoreScratch &s, const KeptRange &keep) {
         if (!kept(keep, i)) *ramAt(uint32_t(i)) ^= b;
         ++i;
     }
-}
-
-// The top of a saved stack must be the stub of the save that wrote it, over a
-// frame laid out the way function entry builds one, so that the interpreter
-// can resume there.
-bool savedStackIsSound(const uint32_t *words, uint32_t count, uint32_t endMem) {
-    if (count < 3 + 4) return false;
-    const uint32_t stub = count - 4;
-    const uint32_t type = words[stub], destination = words[stub + 1], framePosition = words[stub + 3];
-    if (type > 3 || framePosition % 4 != 0) return false;
-    const uint64_t frame = framePosition / 4;
-    if (frame + 3 > stub) return false;
-    const uint32_t frameLength = words[frame], localsPosition = words[frame + 1];
-    if (localsPosition != 12 || frameLength < 12 || frameLength % 4 != 0) return false;
-    if (frame + frameLength / 4 > stub) return false;
-    const uint32_t locals = (frameLength - 12) / 4;
-    const uint32_t format = locals == 0 ? 0 : 0x04000000u | (std::min<uint32_t>(locals, 255) << 16);
-    if (words[frame + 2] != format) return false;
-    if (type == 1) return destination >= gRamStart && uint64_t(destination) + 4 <= endMem;
-    if (type == 2) return destination / 4 < locals;
-    return true;
 }
 
 }  // namespace
@@ -358,7 +374,9 @@ uint32_t restoreGameState(uint32_t *stackBase, uint32_t streamId, uint32_t prote
     if (!readChunks(reader, scratch)) return 1;
     // The memory size the file records, as setmemsize would set it.
     if (!memorySizeAllowed(scratch.endMem) || !compressedMemoryIsSound(scratch)) return 1;
-    if (!savedStackIsSound(scratch.stack.data(), uint32_t(scratch.stack.size()), scratch.endMem)) return 1;
+    const RestoredMemory restored{&scratch, keptRange(protectStart, protectLength, scratch.endMem)};
+    const SavedMemory view{scratch.endMem, readRestored, &restored};
+    if (!savedStackIsSound(scratch.stack.data(), uint32_t(scratch.stack.size()), view)) return 1;
 
     if (changeMemorySize(scratch.endMem) != 0) return 1;
     std::memcpy(stackBase, scratch.stack.data(), scratch.stack.size() * 4);

@@ -23,12 +23,23 @@ namespace {
 
 constexpr uint32_t kRamStart = 0x100, kExtStart = 0x300, kEndMem = 0x600;
 
+// Where the instructions whose stubs the test stacks hold end: a save that
+// stores at RamStart + 16, a call that pushes its result, a streamstr.
+constexpr uint32_t kAfterSave = 0x40, kAfterCall = 0x49, kAfterStreamstr = 0x4F;
+
 // RamStart 0x100, ExtStart 0x300, EndMem 0x600: 0x200 bytes of initialised
-// RAM and 0x300 of zeroed RAM; a stack of 0x1000 bytes.
+// RAM and 0x300 of zeroed RAM; a stack of 0x1000 bytes.  Only main runs; the
+// other instructions are where saved stacks resume.
 std::vector<uint8_t> smallStory() {
     ImageBuilder b;
     b.func("main", Locals::args(0));
     b.op(Op::return_, {Opnd::c(0)});
+    b.at(kAfterSave - 4);
+    b.op(Op::save, {Opnd::c(0), Opnd::ram(16, 1)});
+    b.at(kAfterCall - 4);
+    b.op(Op::callf, {Opnd::c(0x24), Opnd::stack()});
+    b.at(kAfterStreamstr - 3);
+    b.op(Op::streamstr, {Opnd::c(0x24)});
     b.startRam(kRamStart);
     for (uint32_t i = 0; i < kExtStart - kRamStart; i++) b.byte(uint8_t(i * 13 + 5));
     b.extStart = kExtStart;
@@ -37,7 +48,21 @@ std::vector<uint8_t> smallStory() {
 }
 
 // A frame with one local (42) and the stub of a save storing at RamStart+16.
-const std::vector<uint32_t> kSaveStack = {16, 12, 0x04010000, 42, 1, kRamStart + 16, 0x40, 0};
+const std::vector<uint32_t> kSaveStack = {16, 12, 0x04010000, 42, 1, kRamStart + 16, kAfterSave, 0};
+// That frame called a function without locals, which saved: the stub of the
+// call (its result pushed) lies between the two frames.
+const std::vector<uint32_t> kCallStack = {16, 12, 0x04010000, 42, 3, 0, kAfterCall, 0,
+                                          12, 12, 0, 1, kRamStart + 16, kAfterSave, 32};
+// A string that the first frame prints called the function that saved: under
+// its frame, the stub that resumes the string (bit 3 of byte 0x30) and the
+// one that resumes the code after the streamstr.
+const std::vector<uint32_t> kStringStack = {16, 12, 0x04010000, 42, 11, 0, kAfterStreamstr, 0, 10, 3, 0x30, 0,
+                                            12, 12, 0, 1, kRamStart + 16, kAfterSave, 48};
+
+std::vector<uint32_t> with(std::vector<uint32_t> words, size_t at, uint32_t value) {
+    words.at(at) = value;
+    return words;
+}
 
 std::vector<uint8_t> stackBytes(const std::vector<uint32_t> &words) {
     std::vector<uint8_t> bytes;
@@ -332,6 +357,18 @@ TEST_F(SaveFile, ChunksInAnyOrderAndUnknownChunksAreRead) {
     EXPECT_EQ(stackWords(), kSaveStack);
 }
 
+// Stacks of several frames, and with a printing task that called a function,
+// restore whole.
+TEST_F(SaveFile, StacksOfCallsAndStringsRestore) {
+    for (const auto &words : {kSaveStack, kCallStack, kStringStack}) {
+        setStack(words);
+        const std::vector<uint8_t> file = save();
+        setStack({12, 12, 0});
+        ASSERT_EQ(restore(file), 0u) << words.size();
+        EXPECT_EQ(stackWords(), words);
+    }
+}
+
 // A refused file leaves stack and memory exactly as they were.
 struct Rejection {
     const char *name;
@@ -398,6 +435,20 @@ TEST_F(SaveFile, RefusedFilesGiveOneAndLeaveTheGameAsItWas) {
         {"store outside RAM", withStack({16, 12, 0x04010000, 42, 1, kEndMem - 2, 0x40, 0})},
         {"store into ROM", withStack({16, 12, 0x04010000, 42, 1, 0x20, 0x40, 0})},
         {"local beyond the frame", withStack({16, 12, 0x04010000, 42, 2, 4, 0x40, 0})},
+        {"resume point inside the save", withStack(with(kSaveStack, 6, kAfterSave - 1))},
+        {"store elsewhere than the save's", withStack(with(kSaveStack, 5, kRamStart + 20))},
+        {"discard where the save stores", withStack(with(with(kSaveStack, 4, 0), 5, 0))},
+        {"top stub after a call", withStack({16, 12, 0x04010000, 42, 3, 0, kAfterCall, 0})},
+        {"call stub of type 7", withStack(with(kCallStack, 4, 7))},
+        {"call stub resuming inside the call", withStack(with(kCallStack, 6, kAfterCall - 1))},
+        {"call stub storing where the call pushes", withStack(with(kCallStack, 4, 2))},
+        {"call stub naming no frame", withStack(with(kCallStack, 7, 4))},
+        {"a word between call stub and frame",
+         withStack({16, 12, 0x04010000, 42, 3, 0, kAfterCall, 0, 9, 12, 12, 0, 1, kRamStart + 16, kAfterSave, 36})},
+        {"lowest frame above the base", withStack({7, 16, 12, 0x04010000, 42, 1, kRamStart + 16, kAfterSave, 4})},
+        {"string stub of bit 8", withStack(with(kStringStack, 9, 8))},
+        {"string stubs without the code stub", withStack(with(kStringStack, 4, 12))},
+        {"code stub after no streamstr", withStack(with(kStringStack, 6, kAfterCall))},
     };
     ASSERT_EQ(restore(good), 0u);  // the base file is sound
     for (const Rejection &c : cases) {

@@ -40,7 +40,8 @@ extern uint8_t *gRamBlock;
 void loadGameMemory(const uint8_t *image, uint32_t length);
 int checkGameChecksum();
 int changeMemorySize(uint32_t newEnd);
-// Whether changeMemorySize(newEnd) would be refused for its size alone.
+// Whether setmemsize may set memory to end at newEnd: at or above the
+// header's EndMem, a multiple of 256, within the reserved address range.
 bool memorySizeAllowed(uint32_t newEnd);
 void reloadGameMemory(uint32_t protectStart, uint32_t protectLength);
 // Sets RAM up to gEndMem to what a restart puts there (the image's bytes up

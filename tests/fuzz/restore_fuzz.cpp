@@ -29,7 +29,7 @@ std::vector<uint8_t> story() {
     b.op(Op::return_, {Opnd::c(0)});
     b.at(0x3C);
     b.op(Op::save, {Opnd::c(0), Opnd::ram(16, 1)});
-    b.at(0x44);
+    b.at(0x45);
     b.op(Op::callf, {Opnd::c(0x24), Opnd::stack()});
     b.at(0x4C);
     b.op(Op::streamstr, {Opnd::c(0x24)});

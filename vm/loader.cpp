@@ -55,11 +55,48 @@ GlulxChunk locateGlulxChunk(strid_t stream) {
     }
 }
 
+// A story file read from a stream that cannot seek (a pipe) is read to its
+// end.  It is kept until the process ends: a Blorb container's resource map
+// goes on reading it through a memory stream.
+constexpr uint32_t kMaxPipedStory = 256u << 20;
+static uint8_t *sPipedStory = nullptr;
+
+static void runPipedStory(strid_t stream, const uint8_t magic[4], uint32_t cacheSize,
+                          uint32_t undoSize) {
+    constexpr uint32_t kStep = 1 << 16;
+    uint32_t length = 4, capacity = kStep;
+    uint8_t *story = static_cast<uint8_t *>(std::malloc(capacity));
+    if (!story) reportFatalError("failed to allocate memory to store game file");
+    std::memcpy(story, magic, 4);
+    for (;;) {
+        if (capacity - length < kStep) {
+            // A story is a few megabytes; a pipe that goes on far beyond that
+            // is refused like a story too large to hold.
+            if (capacity >= kMaxPipedStory) reportFatalError("failed to allocate memory to store game file");
+            capacity *= 2;
+            uint8_t *grown = static_cast<uint8_t *>(std::realloc(story, capacity));
+            if (!grown) reportFatalError("failed to allocate memory to store game file");
+            story = grown;
+        }
+        const glui32 got = gGlkHost->getBufferStream(stream, reinterpret_cast<char *>(story + length), kStep);
+        if (got == 0 || got > kStep) break;
+        length += got;
+    }
+    std::free(sPipedStory);
+    sPipedStory = story;
+    runGameFromBuffer(story, length, cacheSize, undoSize);
+}
+
 void runGameFromStream(strid_t stream, uint32_t cacheSize, uint32_t undoSize) {
     gGlkHost->setPosition(stream, 0, seekmode_Start);
     uint8_t magic[4];
     if (gGlkHost->getBufferStream(stream, reinterpret_cast<char *>(magic), 4) < 4)
         reportFatalError("can't read from game file stream");
+    // A stream that cannot tell its position cannot seek either.
+    if (gGlkHost->getPosition(stream) != 4) {
+        runPipedStory(stream, magic, cacheSize, undoSize);
+        return;
+    }
 
     uint32_t start = 0, length;
     if (readBE32(magic) == kFormId) {

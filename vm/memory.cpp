@@ -1,10 +1,12 @@
 #include "vm/memory.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 const uint8_t *gGameImage = nullptr;
 uint32_t gGameImageLength = 0;
@@ -125,14 +127,19 @@ int checkGameChecksum() {
     return sum == stored ? 0 : 1;
 }
 
-int changeMemorySize(uint32_t newEnd) {
-    if (newEnd < gOriginalEndMem) return 1;
-    if (newEnd % 256 != 0) return 1;
+bool memorySizeAllowed(uint32_t newEnd) {
+    if (newEnd < gOriginalEndMem) return false;
+    if (newEnd % 256 != 0) return false;
 #ifdef VELL_FUZZ
     // Fuzzing build: memory stays small, so that no input spends its time or
     // the fuzzer's memory on copying or lending gigabytes.
-    if (newEnd > (64u << 20)) return 1;
+    if (newEnd > (64u << 20)) return false;
 #endif
+    return pageRound(blockBytes(newEnd)) <= sReserved;
+}
+
+int changeMemorySize(uint32_t newEnd) {
+    if (!memorySizeAllowed(newEnd)) return 1;
     // Pages committed now are fresh and read as zero; only the part of the
     // block that was committed before can hold bytes from earlier.
     const uint64_t usedBefore = sCommitted;
@@ -143,29 +150,74 @@ int changeMemorySize(uint32_t newEnd) {
     return 0;
 }
 
-void reloadGameMemory(uint32_t protectStart, uint32_t protectLength) {
-    // The protected range, clipped to RAM; computed wide so it cannot wrap.
-    const uint64_t ramEnd = gOriginalEndMem;
-    uint64_t keepFrom = std::clamp<uint64_t>(protectStart, gRamStart, ramEnd);
-    uint64_t keepTo = std::clamp<uint64_t>(uint64_t(protectStart) + protectLength, gRamStart, ramEnd);
-    if (protectLength == 0) keepFrom = keepTo = gRamStart;
+// Puts the initial bytes into RAM from `from` up to `to`: the image's up to
+// ExtStart, zero above.
+static void restoreInitialRam(uint64_t from, uint64_t to) {
+    if (from >= to) return;
+    if (from < gExtStart) {
+        const uint64_t end = std::min<uint64_t>(to, gExtStart);
+        std::memcpy(ramAt(uint32_t(from)), gGameImage + from, size_t(end - from));
+        from = end;
+    }
+    if (from < to) zeroRam(uint32_t(from), to);
+}
 
+void resetRam(uint32_t protectStart, uint32_t protectLength) {
+    // The protected range, clipped to RAM; computed wide so it cannot wrap.
+    uint64_t keepFrom = std::clamp<uint64_t>(protectStart, gRamStart, gEndMem);
+    uint64_t keepTo = std::clamp<uint64_t>(uint64_t(protectStart) + protectLength, gRamStart, gEndMem);
+    if (protectLength == 0) keepFrom = keepTo = gRamStart;
+    restoreInitialRam(gRamStart, keepFrom);
+    restoreInitialRam(keepTo, gEndMem);
+}
+
+void reloadGameMemory(uint32_t protectStart, uint32_t protectLength) {
     gEndMem = gOriginalEndMem;
-    auto restore = [&](uint64_t from, uint64_t to) {
-        // Image bytes up to ExtStart, zero above.
-        for (uint64_t a = from; a < to;) {
-            if (a < gExtStart) {
-                uint64_t end = std::min<uint64_t>(to, gExtStart);
-                std::memcpy(ramAt(uint32_t(a)), gGameImage + a, end - a);
-                a = end;
-            } else {
-                zeroRam(uint32_t(a), to);
-                a = to;
+    resetRam(protectStart, protectLength);
+}
+
+// Which pages of RAM were ever written is read from the kernel's page map:
+// a page of a private anonymous mapping that is neither present nor swapped
+// out has never been written (or was handed back) and reads as zero.  When
+// the map cannot be read, every page counts as in use.
+void visitRamInUse(uint32_t from, uint32_t to, RamStretchVisitor visit, void *context) {
+    if (from >= to) return;
+    const int map = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (map < 0) {
+        visit(context, from, to);
+        return;
+    }
+    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    const uint64_t blockAddress = reinterpret_cast<uintptr_t>(gRamBlock);
+    // VM address of the byte at host address h, clipped to [from, to).
+    auto vmAddress = [&](uint64_t h) {
+        const uint64_t a = h - blockAddress + (uint64_t(gRamStart) - kRamLeadIn);
+        return uint32_t(std::clamp<uint64_t>(a, from, to));
+    };
+    const uint64_t firstPage = (blockAddress + blockBytes(from)) / page;
+    const uint64_t endPage = (blockAddress + blockBytes(to) + page - 1) / page;
+    constexpr uint64_t kPresent = uint64_t(1) << 63, kSwapped = uint64_t(1) << 62;
+    uint64_t entries[512];
+    uint64_t runStart = endPage;  // first page of the stretch in use being gathered
+    for (uint64_t p = firstPage; p < endPage;) {
+        const uint64_t n = std::min<uint64_t>(endPage - p, std::size(entries));
+        const ssize_t got = pread(map, entries, n * 8, off_t(p * 8));
+        if (got != ssize_t(n * 8)) {
+            // The map failed part-way: what is left counts as in use.
+            if (runStart == endPage) runStart = p;
+            break;
+        }
+        for (uint64_t k = 0; k < n; ++k, ++p) {
+            const bool used = (entries[k] & (kPresent | kSwapped)) != 0;
+            if (used && runStart == endPage) runStart = p;
+            if (!used && runStart != endPage) {
+                visit(context, vmAddress(runStart * page), vmAddress(p * page));
+                runStart = endPage;
             }
         }
-    };
-    restore(gRamStart, keepFrom);
-    restore(keepTo, ramEnd);
+    }
+    close(map);
+    if (runStart != endPage) visit(context, vmAddress(runStart * page), to);
 }
 
 void releaseGameMemory() {

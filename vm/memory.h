@@ -40,8 +40,20 @@ extern uint8_t *gRamBlock;
 void loadGameMemory(const uint8_t *image, uint32_t length);
 int checkGameChecksum();
 int changeMemorySize(uint32_t newEnd);
+// Whether setmemsize may set memory to end at newEnd: at or above the
+// header's EndMem, a multiple of 256, within the reserved address range.
+bool memorySizeAllowed(uint32_t newEnd);
 void reloadGameMemory(uint32_t protectStart, uint32_t protectLength);
+// Sets RAM up to gEndMem to what a restart puts there (the image's bytes up
+// to ExtStart, zero above), except the protected bytes.
+void resetRam(uint32_t protectStart, uint32_t protectLength);
 void releaseGameMemory();
+
+// Calls visit(context, from, to), in address order, for stretches of RAM
+// within [from, to) that together hold every byte there that may not be
+// zero.  A page of RAM the story never wrote costs nothing to skip.
+using RamStretchVisitor = void (*)(void *context, uint32_t from, uint32_t to);
+void visitRamInUse(uint32_t from, uint32_t to, RamStretchVisitor visit, void *context);
 
 inline uint32_t readBE32(const uint8_t *p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];

@@ -3,19 +3,25 @@
 // the image), "Stks" (the stack words, big-endian) and "CMem" (EndMem and RAM
 // XORed with the memory a restart would produce, zero runs packed as pairs).
 //
-// The save is built whole in memory and handed to the stream in one call. The
-// restore reads and checks the whole file into scratch buffers and changes the
-// stack and RAM only once all of it is valid, so a refused file leaves the
+// Memory is handled page by page: RAM above ExtStart that the story never
+// wrote is zero, so the save skips it without reading it, and the restore
+// resets RAM the way a restart does (handing unused pages back) and then
+// writes only the bytes the file changes.  The save is built whole in memory
+// and handed to the stream in one call.  The restore reads the whole file
+// into scratch buffers, no larger than the file, and checks all of it before
+// it changes the memory size, the stack or RAM, so a refused file leaves the
 // game exactly as it was.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "glk/glk.h"
 #include "vm/glk_host.h"
 #include "vm/glk_registry.h"
 #include "vm/memory.h"
 #include "vm/savefile.h"
+#include "vm/savefile_stack.h"
 #include "vm/stack.h"
 
 namespace {
@@ -32,70 +38,95 @@ uint8_t initialByte(uint32_t a) { return a < gExtStart ? gGameImage[a] : 0; }
 
 // ---- Writing ----------------------------------------------------------------
 
-// Appends to `out`, or only counts when `out` is null.
-struct SaveWriter {
+// The run coding of RAM against the initial memory, appended to `out` or
+// only counted when `out` is null.
+struct MemoryEncoder {
     uint8_t *out;
     uint64_t length;
+    uint64_t zeros;  // zero differences met and not yet written
+    uint32_t next;   // the address up to which RAM is accounted for
 };
 
-void writeByte(SaveWriter &w, uint8_t b) {
-    if (w.out) w.out[w.length] = b;
-    w.length += 1;
+void putByte(MemoryEncoder &e, uint8_t b) {
+    if (e.out) e.out[e.length] = b;
+    e.length += 1;
 }
 
-void writeWord32(SaveWriter &w, uint32_t value) {
-    if (w.out) writeBE32(w.out + w.length, value);
-    w.length += 4;
-}
-
-void writeZeroRun(SaveWriter &w, uint64_t zeros) {
-    for (; zeros > 256; zeros -= 256) {
-        writeByte(w, 0);
-        writeByte(w, 255);
-    }
-    if (zeros == 0) return;
-    writeByte(w, 0);
-    writeByte(w, uint8_t(zeros - 1));
-}
-
-// RAM against the initial memory; a run of zeros that reaches EndMem is left
-// out.
-void writeCompressedMemory(SaveWriter &w) {
-    uint64_t zeros = 0;
-    for (uint32_t a = gRamStart; a < gEndMem; ++a) {
-        const uint8_t d = *ramAt(a) ^ initialByte(a);
-        if (d == 0) {
-            ++zeros;
-            continue;
+// A run of n zeros is written as pairs (0, k - 1) of at most 256 zeros, the
+// full ones first.
+void putZeroRun(MemoryEncoder &e) {
+    if (e.zeros == 0) return;
+    const uint64_t pairs = (e.zeros - 1) / 256 + 1;
+    if (e.out) {
+        uint8_t *p = e.out + e.length;
+        for (uint64_t k = 0; k + 1 < pairs; ++k, p += 2) {
+            p[0] = 0;
+            p[1] = 255;
         }
-        writeZeroRun(w, zeros);
-        zeros = 0;
-        writeByte(w, d);
+        p[0] = 0;
+        p[1] = uint8_t((e.zeros - 1) % 256);
     }
+    e.length += 2 * pairs;
+    e.zeros = 0;
 }
 
-uint64_t compressedMemoryBytes() {
-    SaveWriter counter{nullptr, 0};
-    writeCompressedMemory(counter);
-    return counter.length;
+// RAM [from, to) against the initial bytes (the image's below ExtStart,
+// zero above), eight bytes at a time while they do not differ.
+void encodeStretch(MemoryEncoder &e, uint32_t from, uint32_t to) {
+    e.zeros += from - e.next;
+    const uint8_t *ram = ramAt(from);
+    const uint8_t *initial = from < gExtStart ? gGameImage + from : nullptr;
+    const uint64_t n = uint64_t(to) - from;
+    for (uint64_t i = 0; i < n;) {
+        if (n - i >= 8) {
+            uint64_t now, before = 0;
+            std::memcpy(&now, ram + i, 8);
+            if (initial) std::memcpy(&before, initial + i, 8);
+            if (now == before) {
+                e.zeros += 8;
+                i += 8;
+                continue;
+            }
+        }
+        const uint8_t d = ram[i] ^ (initial ? initial[i] : 0);
+        if (d == 0) {
+            ++e.zeros;
+        } else {
+            putZeroRun(e);
+            putByte(e, d);
+        }
+        ++i;
+    }
+    e.next = to;
 }
 
-void writeSave(SaveWriter &w, const uint32_t *stackBase, uint32_t stackWords, uint64_t formLength,
-               uint64_t memoryChunkLength) {
-    writeWord32(w, kIdForm);
-    writeWord32(w, uint32_t(formLength));
-    writeWord32(w, kIdIfzs);
-    writeWord32(w, kIdIfhd);
-    writeWord32(w, kIdentBytes);
-    for (uint32_t i = 0; i < kIdentBytes; ++i) writeByte(w, gGameImage[i]);
-    writeWord32(w, kIdStks);
-    writeWord32(w, stackWords * 4);
-    for (uint32_t i = 0; i < stackWords; ++i) writeWord32(w, stackBase[i]);
-    writeWord32(w, kIdCmem);
-    writeWord32(w, uint32_t(memoryChunkLength));
-    writeWord32(w, gEndMem);
-    writeCompressedMemory(w);
-    if (memoryChunkLength & 1) writeByte(w, 0);
+struct RamStretch {
+    uint32_t from, to;
+};
+
+void addStretch(void *context, uint32_t from, uint32_t to) {
+    static_cast<std::vector<RamStretch> *>(context)->push_back({from, to});
+}
+
+// The parts of RAM a save must read: all of the initialised part, and of the
+// rest only the pages that may hold something.
+std::vector<RamStretch> stretchesToSave() {
+    std::vector<RamStretch> stretches;
+    const uint32_t initialised = std::min(gExtStart, gEndMem);
+    if (gRamStart < initialised) stretches.push_back({gRamStart, initialised});
+    visitRamInUse(initialised, gEndMem, addStretch, &stretches);
+    return stretches;
+}
+
+// The compressed memory; a run of zeros that reaches EndMem is left out.
+void encodeMemory(MemoryEncoder &e, const std::vector<RamStretch> &stretches) {
+    e.next = gRamStart;
+    for (const RamStretch &s : stretches) encodeStretch(e, s.from, s.to);
+}
+
+void putWord32(uint8_t *&out, uint32_t value) {
+    writeBE32(out, value);
+    out += 4;
 }
 
 // ---- Reading ----------------------------------------------------------------
@@ -121,6 +152,20 @@ bool readBytes(SaveReader &r, uint8_t *to, uint64_t n) {
     return true;
 }
 
+// Appends exactly n bytes to `bytes`, which grows only as they arrive, so a
+// length that the file does not back costs no memory.
+bool readAppending(SaveReader &r, std::vector<uint8_t> &bytes, uint64_t n) {
+    constexpr uint64_t kStep = 1 << 20;
+    while (n > 0) {
+        const uint64_t want = std::min(n, kStep);
+        const size_t at = bytes.size();
+        bytes.resize(at + want);
+        if (!readBytes(r, bytes.data() + at, want)) return false;
+        n -= want;
+    }
+    return true;
+}
+
 bool readWord32(SaveReader &r, uint32_t &value) {
     uint8_t bytes[4];
     if (!readBytes(r, bytes, 4)) return false;
@@ -128,41 +173,23 @@ bool readWord32(SaveReader &r, uint32_t &value) {
     return true;
 }
 
-// The compressed bytes of a "CMem" chunk, served one at a time.
-struct ChunkBytes {
-    SaveReader *reader;
-    uint64_t left;  // in the chunk, not yet buffered
-    uint8_t buffer[4096];
-    uint32_t at, filled;
-    bool failed;    // the stream came up short
+// Where the decoding of the compressed memory stands every so often, so that
+// a few bytes of the restored memory can be had without decoding from the
+// start.
+struct MemoryCheckpoint {
+    uint64_t address;
+    size_t offset;
 };
-
-// False at the end of the chunk or when the stream fails.
-bool nextByte(ChunkBytes &c, uint8_t &b) {
-    if (c.at == c.filled) {
-        if (c.left == 0) return false;
-        const uint32_t n = uint32_t(std::min<uint64_t>(c.left, sizeof c.buffer));
-        if (!readBytes(*c.reader, c.buffer, n)) {
-            c.failed = true;
-            return false;
-        }
-        c.left -= n;
-        c.at = 0;
-        c.filled = n;
-    }
-    b = c.buffer[c.at++];
-    return true;
-}
-
-bool chunkExhausted(const ChunkBytes &c) { return c.left == 0 && c.at == c.filled; }
+constexpr size_t kCheckpointSpacing = 4096;
 
 // What a restore has read so far; nothing of the game changes until all of
-// it is in.
+// it is in and checked.
 struct RestoreScratch {
     bool haveIdent = false, haveStack = false, haveMemory = false;
-    uint32_t *stack = nullptr;
-    uint32_t stackWords = 0;
-    uint8_t *ram = nullptr;  // RamStart up to EndMem
+    std::vector<uint32_t> stack;
+    uint32_t endMem = 0;
+    std::vector<uint8_t> memory;  // the compressed bytes of "CMem"
+    std::vector<MemoryCheckpoint> checkpoints;
 };
 
 bool readIdentChunk(SaveReader &r, RestoreScratch &s, uint32_t length) {
@@ -177,63 +204,18 @@ bool readIdentChunk(SaveReader &r, RestoreScratch &s, uint32_t length) {
 bool readStackChunk(SaveReader &r, RestoreScratch &s, uint32_t length) {
     const uint32_t stackLimit = headerWord(kHeaderStackSize) & ~3u;
     if (s.haveStack || length % 4 != 0 || length > stackLimit) return false;
-    s.stack = static_cast<uint32_t *>(std::malloc(std::max<uint32_t>(length, 4)));
-    if (!s.stack) return false;
     s.haveStack = true;
-    s.stackWords = length / 4;
-    uint8_t bytes[4];
-    for (uint32_t i = 0; i < s.stackWords; ++i) {
-        if (!readBytes(r, bytes, 4)) return false;
-        s.stack[i] = readBE32(bytes);
-    }
+    std::vector<uint8_t> bytes;
+    if (!readAppending(r, bytes, length)) return false;
+    s.stack.resize(length / 4);
+    for (size_t i = 0; i < s.stack.size(); ++i) s.stack[i] = readBE32(&bytes[i * 4]);
     return true;
 }
 
 bool readMemoryChunk(SaveReader &r, RestoreScratch &s, uint32_t length) {
     if (s.haveMemory || length < 4) return false;
-    uint32_t endMem = 0;
-    if (!readWord32(r, endMem) || endMem != gEndMem) return false;
-    const uint32_t ramBytes = gEndMem - gRamStart;
-    s.ram = static_cast<uint8_t *>(std::malloc(std::max<uint32_t>(ramBytes, 1)));
-    if (!s.ram) return false;
     s.haveMemory = true;
-    for (uint32_t a = gRamStart; a < gEndMem; ++a) s.ram[a - gRamStart] = initialByte(a);
-
-    ChunkBytes bytes{&r, uint64_t(length) - 4, {}, 0, 0, false};
-    uint64_t i = gRamStart;
-    uint8_t b = 0;
-    while (i < gEndMem && nextByte(bytes, b)) {
-        if (b != 0) {
-            s.ram[i - gRamStart] = b ^ initialByte(uint32_t(i));
-            ++i;
-            continue;
-        }
-        uint8_t count = 0;
-        if (!nextByte(bytes, count)) return false;  // the count lies past the chunk
-        i += uint64_t(count) + 1;  // zero run: the initial bytes stay
-    }
-    return !bytes.failed && chunkExhausted(bytes);
-}
-
-// The top of a saved stack must be the stub of the save that wrote it, over a
-// frame laid out the way function entry builds one, so that the interpreter
-// can resume there.
-bool savedStackIsSound(const uint32_t *words, uint32_t count) {
-    if (count < 3 + 4) return false;
-    const uint32_t stub = count - 4;
-    const uint32_t type = words[stub], destination = words[stub + 1], framePosition = words[stub + 3];
-    if (type > 3 || framePosition % 4 != 0) return false;
-    const uint64_t frame = framePosition / 4;
-    if (frame + 3 > stub) return false;
-    const uint32_t frameLength = words[frame], localsPosition = words[frame + 1];
-    if (localsPosition != 12 || frameLength < 12 || frameLength % 4 != 0) return false;
-    if (frame + frameLength / 4 > stub) return false;
-    const uint32_t locals = (frameLength - 12) / 4;
-    const uint32_t format = locals == 0 ? 0 : 0x04000000u | (std::min<uint32_t>(locals, 255) << 16);
-    if (words[frame + 2] != format) return false;
-    if (type == 1) return destination >= gRamStart && uint64_t(destination) + 4 <= gEndMem;
-    if (type == 2) return destination / 4 < locals;
-    return true;
+    return readWord32(r, s.endMem) && readAppending(r, s.memory, length - 4);
 }
 
 bool readChunks(SaveReader &r, RestoreScratch &s) {
@@ -259,17 +241,88 @@ bool readChunks(SaveReader &r, RestoreScratch &s) {
         // The pad byte after an odd chunk, unless the FORM ends first.
         if ((length & 1) && r.consumed < formEnd && !readBytes(r, nullptr, 1)) return false;
     }
-    return s.haveIdent && s.haveStack && s.haveMemory &&
-           savedStackIsSound(s.stack, s.stackWords);
+    return s.haveIdent && s.haveStack && s.haveMemory;
 }
 
-// RAM takes the restored bytes, except the protected range.
-void commitMemory(const uint8_t *ram, uint32_t protectStart, uint32_t protectLength) {
-    uint64_t keepFrom = std::clamp<uint64_t>(protectStart, gRamStart, gEndMem);
-    uint64_t keepTo = std::clamp<uint64_t>(uint64_t(protectStart) + protectLength, gRamStart, gEndMem);
-    if (protectLength == 0) keepFrom = keepTo = gRamStart;
-    std::memcpy(ramAt(gRamStart), ram, keepFrom - gRamStart);
-    std::memcpy(ramAt(uint32_t(keepTo)), ram + (keepTo - gRamStart), gEndMem - keepTo);
+// Decodes the compressed memory without applying it: it must stop exactly
+// at its end once memory is full, and every zero needs its count.  Notes
+// checkpoints on the way.
+bool compressedMemoryIsSound(RestoreScratch &s) {
+    const std::vector<uint8_t> &c = s.memory;
+    uint64_t i = gRamStart;
+    size_t k = 0;
+    while (i < s.endMem && k < c.size()) {
+        if (k >= s.checkpoints.size() * kCheckpointSpacing) s.checkpoints.push_back({i, k});
+        if (c[k++] != 0) {
+            ++i;
+            continue;
+        }
+        if (k == c.size()) return false;  // the count lies past the chunk
+        i += uint64_t(c[k++]) + 1;
+    }
+    return k == c.size();
+}
+
+// The protected bytes [from, to), clipped to RAM up to `endMem`.
+struct KeptRange {
+    uint64_t from, to;
+};
+
+KeptRange keptRange(uint32_t protectStart, uint32_t protectLength, uint32_t endMem) {
+    if (protectLength == 0) return {gRamStart, gRamStart};
+    return {std::clamp<uint64_t>(protectStart, gRamStart, endMem),
+            std::clamp<uint64_t>(uint64_t(protectStart) + protectLength, gRamStart, endMem)};
+}
+
+bool kept(const KeptRange &range, uint64_t a) { return a >= range.from && a < range.to; }
+
+// The restored memory as the stack check reads it: what the file gives, and
+// the protected bytes as they are now.
+struct RestoredMemory {
+    const RestoreScratch *scratch;
+    KeptRange keep;
+};
+
+void readRestored(const void *context, uint32_t from, uint32_t to, uint8_t *out) {
+    const RestoredMemory &m = *static_cast<const RestoredMemory *>(context);
+    for (uint32_t a = from; a < to; ++a) out[a - from] = initialByte(a);
+    if (to <= gRamStart) return;
+    // Decode from the last checkpoint at or before the first RAM byte wanted.
+    const std::vector<MemoryCheckpoint> &marks = m.scratch->checkpoints;
+    const uint64_t first = std::max(from, gRamStart);
+    auto after = std::upper_bound(marks.begin(), marks.end(), first,
+                                  [](uint64_t a, const MemoryCheckpoint &c) { return a < c.address; });
+    if (after != marks.begin()) {
+        const std::vector<uint8_t> &c = m.scratch->memory;
+        uint64_t i = std::prev(after)->address;
+        for (size_t k = std::prev(after)->offset; i < to && k < c.size();) {
+            const uint8_t b = c[k++];
+            if (b == 0) {
+                i += uint64_t(c[k++]) + 1;
+                continue;
+            }
+            if (i >= first) out[i - from] ^= b;
+            ++i;
+        }
+    }
+    for (uint64_t a = std::max<uint64_t>(first, m.keep.from); a < std::min<uint64_t>(to, m.keep.to); ++a)
+        out[a - from] = a < gEndMem ? *ramAt(uint32_t(a)) : 0;
+}
+
+// RAM, already reset to its initial bytes, takes the differences the file
+// holds, except in the protected range.
+void applyCompressedMemory(const RestoreScratch &s, const KeptRange &keep) {
+    const std::vector<uint8_t> &c = s.memory;
+    uint64_t i = gRamStart;
+    for (size_t k = 0; i < gEndMem && k < c.size();) {
+        const uint8_t b = c[k++];
+        if (b == 0) {
+            i += uint64_t(c[k++]) + 1;
+            continue;
+        }
+        if (!kept(keep, i)) *ramAt(uint32_t(i)) ^= b;
+        ++i;
+    }
 }
 
 }  // namespace
@@ -278,15 +331,35 @@ uint32_t saveGameState(uint32_t *stackBase, uint32_t *stackTop, uint32_t streamI
     strid_t stream = findStreamById(streamId);
     if (!stream) return 1;
     const uint32_t stackWords = uint32_t(stackTop - stackBase);
-    const uint64_t memoryChunkLength = 4 + compressedMemoryBytes();
+    const std::vector<RamStretch> stretches = stretchesToSave();
+    MemoryEncoder counter{nullptr, 0, 0, 0};
+    encodeMemory(counter, stretches);
+    const uint64_t memoryChunkLength = 4 + counter.length;
     const uint64_t formLength = 4 + (8 + kIdentBytes) + (8 + uint64_t(stackWords) * 4) +
                                 (8 + memoryChunkLength) + (memoryChunkLength & 1);
     const uint64_t total = 8 + formLength;
     if (total > 0xFFFFFFFFu) return 1;
     auto *bytes = static_cast<uint8_t *>(std::malloc(total));
     if (!bytes) return 1;
-    SaveWriter writer{bytes, 0};
-    writeSave(writer, stackBase, stackWords, formLength, memoryChunkLength);
+
+    uint8_t *out = bytes;
+    putWord32(out, kIdForm);
+    putWord32(out, uint32_t(formLength));
+    putWord32(out, kIdIfzs);
+    putWord32(out, kIdIfhd);
+    putWord32(out, kIdentBytes);
+    std::memcpy(out, gGameImage, kIdentBytes);
+    out += kIdentBytes;
+    putWord32(out, kIdStks);
+    putWord32(out, stackWords * 4);
+    for (uint32_t i = 0; i < stackWords; ++i) putWord32(out, stackBase[i]);
+    putWord32(out, kIdCmem);
+    putWord32(out, uint32_t(memoryChunkLength));
+    putWord32(out, gEndMem);
+    MemoryEncoder writer{out, 0, 0, 0};
+    encodeMemory(writer, stretches);
+    if (memoryChunkLength & 1) out[writer.length] = 0;
+
     const bool stored = gGlkHost->storeBuffer(stream, reinterpret_cast<const char *>(bytes), glui32(total));
     std::free(bytes);
     return stored ? 0 : 1;
@@ -298,13 +371,17 @@ uint32_t restoreGameState(uint32_t *stackBase, uint32_t streamId, uint32_t prote
     if (!stream) return 1;
     SaveReader reader{stream, 0};
     RestoreScratch scratch;
-    const bool valid = readChunks(reader, scratch);
-    if (valid) {
-        std::memcpy(stackBase, scratch.stack, size_t(scratch.stackWords) * 4);
-        gStackPointer = stackBase + scratch.stackWords;
-        commitMemory(scratch.ram, protectStart, protectLength);
-    }
-    std::free(scratch.stack);
-    std::free(scratch.ram);
-    return valid ? 0 : 1;
+    if (!readChunks(reader, scratch)) return 1;
+    // The memory size the file records, as setmemsize would set it.
+    if (!memorySizeAllowed(scratch.endMem) || !compressedMemoryIsSound(scratch)) return 1;
+    const RestoredMemory restored{&scratch, keptRange(protectStart, protectLength, scratch.endMem)};
+    const SavedMemory view{scratch.endMem, readRestored, &restored};
+    if (!savedStackIsSound(scratch.stack.data(), uint32_t(scratch.stack.size()), view)) return 1;
+
+    if (changeMemorySize(scratch.endMem) != 0) return 1;
+    std::memcpy(stackBase, scratch.stack.data(), scratch.stack.size() * 4);
+    gStackPointer = stackBase + scratch.stack.size();
+    resetRam(protectStart, protectLength);
+    applyCompressedMemory(scratch, keptRange(protectStart, protectLength, gEndMem));
+    return 0;
 }

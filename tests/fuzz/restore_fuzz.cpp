@@ -20,11 +20,19 @@ int32_t prompt_key(const char *, int) { return 27; }
 
 namespace {
 
-// The story of the saved-game tests, so that their files make good seeds.
+// The story of the saved-game tests, so that their files make good seeds:
+// only main runs; the save, call and streamstr after it are where saved
+// stacks resume.
 std::vector<uint8_t> story() {
     ImageBuilder b;
     b.func("main", Locals::args(0));
     b.op(Op::return_, {Opnd::c(0)});
+    b.at(0x3C);
+    b.op(Op::save, {Opnd::c(0), Opnd::ram(16, 1)});
+    b.at(0x45);
+    b.op(Op::callf, {Opnd::c(0x24), Opnd::stack()});
+    b.at(0x4C);
+    b.op(Op::streamstr, {Opnd::c(0x24)});
     b.startRam(0x100);
     for (uint32_t i = 0; i < 0x200; i++) b.byte(uint8_t(i * 13 + 5));
     b.extStart = 0x300;
@@ -60,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (result != 0) {
         if (std::memcmp(ram.data(), ramAt(gRamStart), ram.size()) != 0) std::abort();
         if (std::memcmp(stack.data(), sStack, sizeof sStack) != 0) std::abort();
-    } else if (gStackPointer < sStack + 7 || gStackPointer > sStack + 0x400) {
+    } else if (gStackPointer < sStack + 7 || gStackPointer > sStack + 0x400 || gEndMem < 0x600 ||
+               gEndMem % 256 != 0) {
         std::abort();
     }
     return 0;

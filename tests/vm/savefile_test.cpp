@@ -3,6 +3,7 @@
 // the whole game or leave it exactly as it was.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,12 +23,23 @@ namespace {
 
 constexpr uint32_t kRamStart = 0x100, kExtStart = 0x300, kEndMem = 0x600;
 
+// Where the instructions whose stubs the test stacks hold end: a save that
+// stores at RamStart + 16, a call that pushes its result, a streamstr.
+constexpr uint32_t kAfterSave = 0x40, kAfterCall = 0x49, kAfterStreamstr = 0x4F;
+
 // RamStart 0x100, ExtStart 0x300, EndMem 0x600: 0x200 bytes of initialised
-// RAM and 0x300 of zeroed RAM; a stack of 0x1000 bytes.
+// RAM and 0x300 of zeroed RAM; a stack of 0x1000 bytes.  Only main runs; the
+// other instructions are where saved stacks resume.
 std::vector<uint8_t> smallStory() {
     ImageBuilder b;
     b.func("main", Locals::args(0));
     b.op(Op::return_, {Opnd::c(0)});
+    b.at(kAfterSave - 4);
+    b.op(Op::save, {Opnd::c(0), Opnd::ram(16, 1)});
+    b.at(kAfterCall - 4);
+    b.op(Op::callf, {Opnd::c(0x24), Opnd::stack()});
+    b.at(kAfterStreamstr - 3);
+    b.op(Op::streamstr, {Opnd::c(0x24)});
     b.startRam(kRamStart);
     for (uint32_t i = 0; i < kExtStart - kRamStart; i++) b.byte(uint8_t(i * 13 + 5));
     b.extStart = kExtStart;
@@ -36,7 +48,21 @@ std::vector<uint8_t> smallStory() {
 }
 
 // A frame with one local (42) and the stub of a save storing at RamStart+16.
-const std::vector<uint32_t> kSaveStack = {16, 12, 0x04010000, 42, 1, kRamStart + 16, 0x40, 0};
+const std::vector<uint32_t> kSaveStack = {16, 12, 0x04010000, 42, 1, kRamStart + 16, kAfterSave, 0};
+// That frame called a function without locals, which saved: the stub of the
+// call (its result pushed) lies between the two frames.
+const std::vector<uint32_t> kCallStack = {16, 12, 0x04010000, 42, 3, 0, kAfterCall, 0,
+                                          12, 12, 0, 1, kRamStart + 16, kAfterSave, 32};
+// A string that the first frame prints called the function that saved: under
+// its frame, the stub that resumes the string (bit 3 of byte 0x30) and the
+// one that resumes the code after the streamstr.
+const std::vector<uint32_t> kStringStack = {16, 12, 0x04010000, 42, 11, 0, kAfterStreamstr, 0, 10, 3, 0x30, 0,
+                                            12, 12, 0, 1, kRamStart + 16, kAfterSave, 48};
+
+std::vector<uint32_t> with(std::vector<uint32_t> words, size_t at, uint32_t value) {
+    words.at(at) = value;
+    return words;
+}
 
 std::vector<uint8_t> stackBytes(const std::vector<uint32_t> &words) {
     std::vector<uint8_t> bytes;
@@ -218,6 +244,85 @@ TEST_F(SaveFile, RestoreBringsBackStackAndMemoryThroughAFile) {
     EXPECT_EQ(ram(), saved);
 }
 
+// A save made after setmemsize restores in a later run, which starts with
+// the header's memory size: the restore sets the size the file records,
+// growing or shrinking memory as setmemsize does.
+TEST_F(SaveFile, RestoreSetsTheMemorySizeOfTheSave) {
+    struct Case {
+        uint32_t savedEnd, endBeforeRestore;
+    };
+    const Case cases[] = {{kEndMem + 0x10000, kEndMem}, {kEndMem, kEndMem + 0x20000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.savedEnd << " over " << c.endBeforeRestore);
+        loadGameMemory(image.data(), uint32_t(image.size()));
+        ASSERT_EQ(changeMemorySize(c.savedEnd), 0);
+        memWrite32(c.savedEnd - 4, 0x5A5AA5A5);
+        change(7, 0x70);
+        const std::vector<uint8_t> saved = ram();
+        const std::vector<uint8_t> file = save();
+
+        loadGameMemory(image.data(), uint32_t(image.size()));  // a later run
+        ASSERT_EQ(changeMemorySize(c.endBeforeRestore), 0);
+        for (uint32_t a = kRamStart; a < gEndMem; a += 0x100) memWrite8(a + 1, 0xEE);
+        ASSERT_EQ(restore(file), 0u);
+        EXPECT_EQ(gEndMem, c.savedEnd);
+        EXPECT_EQ(ram(), saved);
+        // Memory beyond the restored end comes back as zeros if it grows again.
+        ASSERT_EQ(changeMemorySize(c.savedEnd + 0x40000), 0);
+        for (uint32_t a = c.savedEnd; a < c.savedEnd + 0x40000; a += 0x100) ASSERT_EQ(memRead8(a + 1), 0u) << a;
+    }
+}
+
+// Pages of the RAM block that are in memory now (a page only read is
+// counted too: it maps the zero page).
+size_t residentRamPages() {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t pages = (size_t(gEndMem) - gRamStart + kRamLeadIn + page - 1) / page;
+    std::vector<unsigned char> resident(pages);
+    if (mincore(gRamBlock, pages * page, resident.data()) != 0) return pages;
+    size_t count = 0;
+    for (unsigned char r : resident) count += r & 1;
+    return count;
+}
+
+// A story with a large memory of which it wrote a few words: the save reads
+// no page the story never wrote, and the restore writes only what differs,
+// handing back the pages the story had filled since.
+TEST_F(SaveFile, LargeMemoryIsSavedAndRestoredPageByPage) {
+    constexpr uint32_t kLargeEnd = 0x10000000;  // 256 MB
+    ImageBuilder b;
+    b.func("main", Locals::args(0));
+    b.op(Op::save, {Opnd::c(0), Opnd::stack()});
+    b.label("afterSave");
+    b.op(Op::return_, {Opnd::c(0)});
+    b.startRam(kRamStart);
+    b.zeros(kExtStart - kRamStart);
+    b.extStart = kExtStart;
+    b.endMem = kLargeEnd;
+    image = b.finish();
+    loadGameMemory(image.data(), uint32_t(image.size()));
+    setStack({12, 12, 0, 3, 0, b.address("afterSave"), 0});
+    const uint32_t written[] = {kRamStart + 4, 0x123400, 0x8000000, kLargeEnd - 4};
+    for (uint32_t a : written) memWrite32(a, a);
+    const size_t residentBefore = residentRamPages();
+    const std::vector<uint8_t> file = [&] {
+        std::vector<char> buffer(0x300000);
+        strid_t str = glk_stream_open_memory(buffer.data(), glui32(buffer.size()), filemode_Write, 0);
+        EXPECT_EQ(saveGameState(stack, top, streamId(str)), 0u);
+        const glui32 length = glk_stream_get_position(str);
+        glk_stream_close(str, nullptr);
+        return std::vector<uint8_t>(buffer.begin(), buffer.begin() + length);
+    }();
+    EXPECT_EQ(residentRamPages(), residentBefore);
+
+    loadGameMemory(image.data(), uint32_t(image.size()));
+    for (uint32_t a = kExtStart; a < kLargeEnd; a += 0x10000) memWrite8(a, 0xEE);
+    ASSERT_EQ(restore(file), 0u);
+    EXPECT_LT(residentRamPages(), 64u);
+    for (uint32_t a : written) EXPECT_EQ(memRead32(a), a);
+    for (uint32_t a = kExtStart; a < kLargeEnd; a += 0x10000) ASSERT_EQ(memRead8(a), 0u) << a;
+}
+
 TEST_F(SaveFile, ProtectedBytesKeepTheirValues) {
     change(10, 0x01);
     const std::vector<uint8_t> file = save();
@@ -250,6 +355,18 @@ TEST_F(SaveFile, ChunksInAnyOrderAndUnknownChunksAreRead) {
     ASSERT_EQ(restore(file), 0u);
     EXPECT_EQ(ram(), saved);
     EXPECT_EQ(stackWords(), kSaveStack);
+}
+
+// Stacks of several frames, and with a printing task that called a function,
+// restore whole.
+TEST_F(SaveFile, StacksOfCallsAndStringsRestore) {
+    for (const auto &words : {kSaveStack, kCallStack, kStringStack}) {
+        setStack(words);
+        const std::vector<uint8_t> file = save();
+        setStack({12, 12, 0});
+        ASSERT_EQ(restore(file), 0u) << words.size();
+        EXPECT_EQ(stackWords(), words);
+    }
 }
 
 // A refused file leaves stack and memory exactly as they were.
@@ -292,7 +409,8 @@ TEST_F(SaveFile, RefusedFilesGiveOneAndLeaveTheGameAsItWas) {
         {"two CMem", form({ifhd, stks, cmem, cmem})},
         {"Stks not whole words", form({ifhd, chunk("Stks", oddStack), cmem})},
         {"Stks larger than the stack", form({ifhd, chunk("Stks", std::vector<uint8_t>(0x1004, 0)), cmem})},
-        {"another EndMem", form({ifhd, stks, memoryChunk({0x41}, kEndMem + 0x100)})},
+        {"EndMem below the story's", form({ifhd, stks, memoryChunk({0x41}, kEndMem - 0x100)})},
+        {"EndMem not a multiple of 256", form({ifhd, stks, memoryChunk({0x41}, kEndMem + 0x80)})},
         {"CMem of 3 bytes", form({ifhd, stks, chunk("CMem", {0, 0, 6})})},
         {"bytes left once memory is full",
          form({ifhd, stks, memoryChunk({0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0x05})})},
@@ -317,6 +435,20 @@ TEST_F(SaveFile, RefusedFilesGiveOneAndLeaveTheGameAsItWas) {
         {"store outside RAM", withStack({16, 12, 0x04010000, 42, 1, kEndMem - 2, 0x40, 0})},
         {"store into ROM", withStack({16, 12, 0x04010000, 42, 1, 0x20, 0x40, 0})},
         {"local beyond the frame", withStack({16, 12, 0x04010000, 42, 2, 4, 0x40, 0})},
+        {"resume point inside the save", withStack(with(kSaveStack, 6, kAfterSave - 1))},
+        {"store elsewhere than the save's", withStack(with(kSaveStack, 5, kRamStart + 20))},
+        {"discard where the save stores", withStack(with(with(kSaveStack, 4, 0), 5, 0))},
+        {"top stub after a call", withStack({16, 12, 0x04010000, 42, 3, 0, kAfterCall, 0})},
+        {"call stub of type 7", withStack(with(kCallStack, 4, 7))},
+        {"call stub resuming inside the call", withStack(with(kCallStack, 6, kAfterCall - 1))},
+        {"call stub storing where the call pushes", withStack(with(kCallStack, 4, 2))},
+        {"call stub naming no frame", withStack(with(kCallStack, 7, 4))},
+        {"a word between call stub and frame",
+         withStack({16, 12, 0x04010000, 42, 3, 0, kAfterCall, 0, 9, 12, 12, 0, 1, kRamStart + 16, kAfterSave, 36})},
+        {"lowest frame above the base", withStack({7, 16, 12, 0x04010000, 42, 1, kRamStart + 16, kAfterSave, 4})},
+        {"string stub of bit 8", withStack(with(kStringStack, 9, 8))},
+        {"string stubs without the code stub", withStack(with(kStringStack, 4, 12))},
+        {"code stub after no streamstr", withStack(with(kStringStack, 6, kAfterCall))},
     };
     ASSERT_EQ(restore(good), 0u);  // the base file is sound
     for (const Rejection &c : cases) {

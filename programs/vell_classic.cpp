@@ -1,15 +1,8 @@
 // vell-classic: the interpreter on the text screen.
 #include "drivers/curses/curses_driver.h"
-#include "glk/core/program_entry.h"
 #include "programs/classic/text_build.h"
-#include "programs/common/glk_library.h"
-#include "programs/common/vm_host.h"
-#include "vm/fatal.h"
+#include "programs/common/program_entry.h"
 
 int main(int argc, char **argv) {
-    screen_driver_install(&curses_screen_driver);
-    setFatalDisplayRestoreHook(screen_restore_for_exit);
-    glk_library_install(text_build_add_functions, schannel_dispatch_rock);
-    installGlkHost(&library_glk_host);
-    return program_main(argc, argv);
+    return program_main(argc, argv, text_build(&curses_screen_driver));
 }

@@ -19,6 +19,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 extern const screen_driver null_screen_driver;
+extern const unsigned char latin1_display_map[96];
 
 int main() {
     screen_driver_install(&null_screen_driver);

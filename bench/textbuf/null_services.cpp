@@ -7,6 +7,7 @@
 #include "glk/windows/services.h"
 #include "glk/windows/textbuf.h"
 
+extern const unsigned char latin1_display_map[96];
 const unsigned char latin1_display_map[96] = {};
 
 namespace {

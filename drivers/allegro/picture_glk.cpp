@@ -6,7 +6,7 @@
 #include "drivers/allegro/image_blit.h"
 #include "drivers/allegro/picture_cache.h"
 #include "drivers/allegro/picture_textbuf.h"
-#include "glk/core/services.h"
+#include "glk/core/message.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "drivers/allegro/allegro_surface.h"
 #include "drivers/allegro/image_blit.h"
 #include "drivers/allegro/picture_cache.h"
-#include "glk/core/services.h"
 
 namespace {
 

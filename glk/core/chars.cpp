@@ -89,7 +89,14 @@ bool typable(int32_t key) { return sLatin || key < 128 || (key < 256 && char_inp
 
 unsigned char display_to_typed(unsigned char code) { return sLatin ? code : sTypedFromDisplay[code]; }
 
-void char_tables_init() { char_tables_build(library_settings.latin, latin1_display_map); }
+namespace {
+const unsigned char kNoDisplayCodes[96] = {};
+const unsigned char *sDisplayMap = kNoDisplayCodes;
+}  // namespace
+
+void char_tables_set_display_map(const unsigned char *map) { sDisplayMap = map ? map : kNoDisplayCodes; }
+
+void char_tables_init() { char_tables_build(library_settings.latin, sDisplayMap); }
 
 unsigned char glk_char_to_lower(unsigned char ch) { return char_lower_table[ch]; }
 

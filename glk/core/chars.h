@@ -22,14 +22,14 @@ unsigned char typed_to_display(unsigned char ch);
 bool typable(int32_t key);
 unsigned char display_to_typed(unsigned char code);
 
-// Display codes of Latin-1 A0-FF, 0 where the display has none; each
-// program links its own.
-extern const unsigned char latin1_display_map[96];
+// Display codes of Latin-1 A0-FF, 0 where the display has none: each
+// program installs its own (none at all until it does).
+void char_tables_set_display_map(const unsigned char *map);
 
 // ASCII stand-ins for Latin-1 A0-FF, null where there is none.
 extern const char *const transliteration_table[96];
 
-// Builds the tables from the -latin setting and the program's display map.
+// Builds the tables from the -latin setting and the installed display map.
 void char_tables_init();
 void char_tables_build(int latin, const unsigned char *display_map);
 

@@ -1,6 +1,6 @@
-// The event wait: the one pending event record, the timer, the sound hook
-// of the graphics build, and the interrupt request that hang-up,
-// termination and the end of input raise.
+// The event record that a wait fills, the timer, and the interrupt request
+// that hang-up, termination and the end of input raise.  The wait itself
+// (glk_select) belongs to the window system, which it drives.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,10 @@
 // Writes the pending event while glk_select or glk_select_poll runs; an
 // event produced outside a wait is dropped.  The last write wins.
 void event_store(glui32 type, window_record *win, glui32 val1, glui32 val2);
+// A wait makes the caller's record the pending event (cleared to None) for
+// its duration.
+void event_wait_begin(event_t *event);
+void event_wait_end();
 
 // A point on the monotonic clock.
 struct timer_time {
@@ -35,12 +39,6 @@ void timer_fire_if_due();
 // Milliseconds to sleep so that the wake-up falls after timer_due; 0 when
 // it is already due.
 int32_t timer_wait_ms();
-
-// The graphics build's sound poll: 1 when it stored a SoundNotify event.
-// Null in the text build, which has no sound steps.
-extern int32_t (*event_sound_poll)();
-// How long a wait sleeps between sound polls.
-constexpr int32_t event_sound_poll_ms = 50;
 
 // Async-signal-safe: asks the next wait to run the interrupt path.  A
 // driver calls it on hang-up, termination or the end of its input, and

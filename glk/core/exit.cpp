@@ -7,7 +7,8 @@
 #include "glk/core/attributes.h"
 #include "glk/glk.h"
 #include "glk/core/screen_driver.h"
-#include "glk/core/services.h"
+#include "glk/core/build_answers.h"
+#include "glk/core/prompt.h"
 #include "glk/core/stream_record.h"
 
 void (*interrupt_handler)(void) = nullptr;
@@ -18,7 +19,7 @@ void glk_tick(void) {}
 
 // Files complete on disk, the screen light grey on black, the display ended.
 [[noreturn]] static void exit_finish() {
-    sound_shutdown_at_exit();
+    installed_build_answers->sound_shutdown();
     streams_close_files();
     screen_background(attribute_from_colors(7, 0) | 0x20);
     screen_end();

@@ -4,7 +4,7 @@
 #include "glk/core/chars.h"
 #include "glk/glk.h"
 #include "glk/core/screen_driver.h"
-#include "glk/core/services.h"
+#include "glk/core/build_answers.h"
 
 static glui32 char_input_answer(glui32 v) {
     if (v <= 255) return char_input_class[v];
@@ -39,13 +39,13 @@ glui32 glk_gestalt_ext(glui32 sel, glui32 val, glui32 *arr, glui32 arrlen) {
     case gestalt_MouseInput: return mouse_available() ? 1 : 0;
     case gestalt_Timer: return 1;
     case gestalt_Graphics: return display_kind() == 1 ? 1 : 0;
-    case gestalt_DrawImage: return window_can_draw_images(val) ? 1 : 0;
+    case gestalt_DrawImage: return installed_build_answers->window_can_draw_images(val) ? 1 : 0;
     case gestalt_Sound:
     case gestalt_SoundVolume:
     case gestalt_SoundNotify:
     case gestalt_Hyperlinks:
     case gestalt_HyperlinkInput: return 1;
-    case gestalt_SoundMusic: return sound_music_supported() ? 1 : 0;
+    case gestalt_SoundMusic: return installed_build_answers->sound_music_supported() ? 1 : 0;
     default: return 0;
     }
 }

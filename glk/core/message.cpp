@@ -4,16 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "glk/core/event_services.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/settings.h"
+#include "glk/core/window_services.h"
 
 message_line_record message_line = {nullptr, 0, 0, 0, 0};
 
-int32_t message_row() { return content_box.bottom; }
+int32_t message_row() { return installed_window_services->area().bottom; }
 
 int32_t prompt_row() {
-    int32_t row = library_settings.ml ? content_box.bottom : content_box.bottom - 1;
+    int32_t bottom = installed_window_services->area().bottom;
+    int32_t row = library_settings.ml ? bottom : bottom - 1;
     return row < 0 ? 0 : row;
 }
 
@@ -58,7 +59,8 @@ void message_draw() {
     }
     screen_put_string("  ");
     screen_attr_on(attribute_reverse);
-    int64_t room = int64_t(content_box.right) - int64_t(content_box.left) - 3;
+    window_box area = installed_window_services->area();
+    int64_t room = int64_t(area.right) - int64_t(area.left) - 3;
     int64_t shown = int64_t(message_line.length) < room ? int64_t(message_line.length) : room;
     for (int64_t i = 0; i < shown; i++) screen_put_char((unsigned char)message_line.text[i]);
     screen_attr_set(0);
@@ -85,5 +87,5 @@ void prompt_row_clear() {
 
 void prompt_row_release() {
     prompt_row_clear();
-    if (!library_settings.ml) windows_update();
+    if (!library_settings.ml) installed_window_services->update();
 }

@@ -2,13 +2,13 @@
 #include <cstring>
 
 #include "glk/core/event.h"
-#include "glk/core/event_services.h"
 #include "glk/core/message.h"
 #include "glk/core/prompt.h"
+#include "glk/core/window_services.h"
 
 library_key_code prompt_key(const char *prompt, int reverse) {
-    windows_update();
-    buffers_page(1);
+    installed_window_services->update();
+    installed_window_services->page(1);
     if (!prompt) prompt = "";
     int32_t row = prompt_row();
     prompt_row_clear();

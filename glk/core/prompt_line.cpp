@@ -5,9 +5,9 @@
 
 #include "glk/core/chars.h"
 #include "glk/core/event.h"
-#include "glk/core/event_services.h"
 #include "glk/core/message.h"
 #include "glk/core/prompt.h"
+#include "glk/core/window_services.h"
 
 // Drawing stops at the screen's right edge; the text itself is not cut.
 static void move_within_screen(int32_t row, int32_t column) {
@@ -62,19 +62,22 @@ static char *selector_pattern(const prompt_editor *editor) {
     return pattern;
 }
 
-// The file selector replaces the answer with the chosen path; cancelling it,
-// or a path longer than the answer may be, cancels the prompt.
+static file_selector sFileSelector = nullptr;
+
+void prompt_install_file_selector(file_selector select) { sFileSelector = select; }
+
+// The file selector replaces the answer with the chosen path, which it
+// keeps within the answer's capacity; cancelling it cancels the prompt, and
+// so does up-arrow when no selector is installed.
 static void editor_select_file(prompt_editor *editor) {
     char *pattern = selector_pattern(editor);
-    char *name = static_cast<char *>(std::calloc(file_select_name_size, 1));
+    const size_t size = size_t(editor->capacity) + 1;
+    char *name = static_cast<char *>(std::calloc(size, 1));
     int32_t chosen = 0;
-    if (pattern && name) {
-        size_t typed = size_t(editor->length) < size_t(file_select_name_size) - 1
-                           ? size_t(editor->length)
-                           : size_t(file_select_name_size) - 1;
-        std::memcpy(name, editor->text, typed);
-        chosen = file_select(".", name, pattern, 0);
-        name[file_select_name_size - 1] = '\0';
+    if (pattern && name && sFileSelector) {
+        std::memcpy(name, editor->text, size_t(editor->length));
+        chosen = sFileSelector(".", name, size, pattern, 0);
+        name[size - 1] = '\0';
     }
     size_t length = name ? std::strlen(name) : 0;
     if (chosen && length <= size_t(editor->capacity)) {
@@ -129,8 +132,8 @@ void prompt_line_key(prompt_editor *editor, library_key_code key) {
 }
 
 int32_t prompt_line(const char *prompt, char *buffer, int32_t capacity, int32_t *length) {
-    windows_update();
-    buffers_page(1);
+    installed_window_services->update();
+    installed_window_services->page(1);
     if (!prompt) prompt = "";
     prompt_editor editor;
     editor.prompt = prompt;

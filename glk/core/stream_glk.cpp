@@ -2,7 +2,7 @@
 // null streams reported.
 #include <cstring>
 
-#include "glk/core/services.h"
+#include "glk/core/message.h"
 #include "glk/core/stream_record.h"
 
 void glk_put_char(unsigned char ch) { stream_put_char(current_stream, ch); }

@@ -1,7 +1,8 @@
 // Moving data through streams: the put, get and style workers of each kind.
 #include <cstring>
 
-#include "glk/core/services.h"
+#include "glk/core/window_services.h"
+#include "glk/core/message.h"
 #include "glk/core/stream_record.h"
 
 // Bytes left between a memory stream's position and its buffer end.
@@ -36,13 +37,13 @@ void stream_put_char(stream_record *str, unsigned char ch) {
         memory_advance(str, 1);
         break;
     case stream_kind_window: {
-        if (window_line_request_pending(str->window)) {
+        if (installed_window_services->line_request_pending(str->window)) {
             library_error("put_char: window has pending line request");
             break;
         }
         str->busy = 1;
-        window_put_char(str->window, ch);
-        stream_record *echo = window_echo_stream(str->window);
+        installed_window_services->put_char(str->window, ch);
+        stream_record *echo = installed_window_services->echo_stream(str->window);
         if (echo && !echo->busy) stream_put_char(echo, ch);
         str->busy = 0;
         break;
@@ -68,14 +69,14 @@ void stream_put_buffer(stream_record *str, const char *buf, glui32 len) {
         break;
     }
     case stream_kind_window: {
-        if (window_line_request_pending(str->window)) {
+        if (installed_window_services->line_request_pending(str->window)) {
             library_error("put_buffer: window has pending line request");
             break;
         }
         str->busy = 1;
         for (glui32 i = 0; i < len; ++i)
-            window_put_char(str->window, static_cast<unsigned char>(buf[i]));
-        stream_record *echo = window_echo_stream(str->window);
+            installed_window_services->put_char(str->window, static_cast<unsigned char>(buf[i]));
+        stream_record *echo = installed_window_services->echo_stream(str->window);
         if (echo && !echo->busy) stream_put_buffer(echo, buf, len);
         str->busy = 0;
         break;
@@ -92,8 +93,8 @@ void stream_set_style(stream_record *str, glui32 style) {
     if (!str || !str->writable || str->kind != stream_kind_window) return;
     if (style > 11) style = 0;
     str->busy = 1;
-    window_style_set(str->window, style);
-    stream_record *echo = window_echo_stream(str->window);
+    installed_window_services->style_set(str->window, style);
+    stream_record *echo = installed_window_services->echo_stream(str->window);
     if (echo && !echo->busy) stream_set_style(echo, style);
     str->busy = 0;
 }

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "glk/core/fileref.h"
-#include "glk/core/services.h"
+#include "glk/core/message.h"
 #include "glk/core/stream_record.h"
 #include "glk/dispatch/dispatch.h"
 

@@ -1,5 +1,5 @@
 // Stream positions: seeking and telling on file and memory streams.
-#include "glk/core/services.h"
+#include "glk/core/message.h"
 #include "glk/core/stream_record.h"
 
 void glk_stream_set_position(strid_t str, glsi32 pos, glui32 seekmode) {

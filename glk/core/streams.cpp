@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "glk/core/event.h"
-#include "glk/core/services.h"
+#include "glk/core/window_services.h"
+#include "glk/core/message.h"
+#include "glk/core/links.h"
 #include "glk/core/stream_record.h"
 #include "glk/dispatch/dispatch.h"
 
@@ -49,7 +51,7 @@ static void finish_save_beside(stream_record *str) {
 
 void stream_delete_record(stream_record *str) {
     if (str == current_stream) current_stream = nullptr;
-    windows_drop_echo(str);
+    installed_window_services->drop_echo(str);
     registry_object_destroyed(str, object_class_Stream, str->disprock);
     str->magic = 0;
     link_spans_free(str->link_spans);

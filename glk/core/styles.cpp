@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "glk/core/services.h"
+#include "glk/core/window_services.h"
+#include "glk/core/message.h"
 #include "glk/core/styles_rebuild.h"
 
 namespace {
@@ -134,7 +135,7 @@ glui32 glk_style_distinguish(winid_t win, glui32 styl1, glui32 styl2) {
         return 0;
     }
     if (!is_style(styl1) || !is_style(styl2)) return 0;
-    const text_attribute *attributes = window_style_attributes(win);
+    const text_attribute *attributes = installed_window_services->style_attributes(win);
     if (!attributes) return 0;
     bool attributes_differ = attributes[styl1] != attributes[styl2];
     bool colors_differ = style_color_attribute(current_style_words[styl1]) !=
@@ -153,7 +154,7 @@ glui32 glk_style_measure(winid_t win, glui32 styl, glui32 hint, glui32 *result) 
         library_error("style_measure: invalid ref");
         return 0;
     }
-    if (!is_style(styl) || hint >= hint_count || !window_style_attributes(win)) return 0;
+    if (!is_style(styl) || hint >= hint_count || !installed_window_services->style_attributes(win)) return 0;
     style_word w = current_style_words[styl];
     glui32 answer = 0;
     switch (hint) {

@@ -50,4 +50,3 @@ uint32_t color_index_to_rgb(uint32_t index);
 // Supplied by the window system (glk/windows): the 12 style
 // attributes a text buffer or text grid copied when it was created, or null
 // for any other window.
-const text_attribute *window_style_attributes(winid_t win);

@@ -36,3 +36,5 @@ void styles_rebuild() {
     text_attribute background = attribute_from_colors(library_settings.fg, screen_background_color);
     screen_background((background & ~text_attribute(attribute_bright_foreground)) | ' ');
 }
+
+void display_start() { screen_start(); }

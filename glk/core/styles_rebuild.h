@@ -21,3 +21,6 @@ uint8_t style_color_attribute(style_word w);
 // Rewrites the three tables above from the current style words and sets the
 // screen's background.
 void styles_rebuild();
+
+// Starts the display once the options and the settings file are settled.
+void display_start();

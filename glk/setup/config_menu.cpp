@@ -2,6 +2,8 @@
 // row by row while the story waits, applied to the open windows and written
 // to the settings file.  Every change takes effect at once; the setup key
 // command repaints the windows when the menu returns.
+#include "glk/setup/config_menu.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

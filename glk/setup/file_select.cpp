@@ -14,7 +14,6 @@
 #include <string>
 
 #include "glk/core/event.h"
-#include "glk/core/event_services.h"
 #include "glk/core/screen_driver.h"
 #include "glk/setup/paths.h"
 #include "glk/setup/screen_text.h"
@@ -349,8 +348,4 @@ int32_t file_select_sized(const char *start_directory, char *name, size_t size,
     if (!accepted) chosen.clear();
     std::memcpy(name, chosen.c_str(), chosen.size() + 1);
     return accepted ? 1 : 0;
-}
-
-int32_t file_select(const char *start_directory, char *name, const char *pattern, int32_t flags) {
-    return file_select_sized(start_directory, name, size_t(file_select_name_size), pattern, flags);
 }

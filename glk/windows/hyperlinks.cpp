@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "glk/core/links.h"
-#include "glk/core/services.h"
+#include "glk/core/message.h"
 #include "glk/core/settings.h"
 #include "glk/core/stream_record.h"
 #include "glk/windows/kinds.h"

@@ -61,8 +61,12 @@ void shell(window_record *, int32_t) {
     refresh();
 }
 
+static void (*sConfigMenu)() = nullptr;
+
+void key_commands_install_setup(void (*config_menu)()) { sConfigMenu = config_menu; }
+
 void setup(window_record *, int32_t) {
-    config_menu();
+    if (sConfigMenu) sConfigMenu();
     refresh();
 }
 

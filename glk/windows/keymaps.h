@@ -114,5 +114,6 @@ void textgrid_delete(window_record *win, int32_t code);
 key_action link_chooser(window_record *win);
 void get_link(window_record *win, int32_t argument);
 
-// The full-screen configuration menu.
-void config_menu();
+// The full-screen configuration menu that the setup key opens; the program
+// installs it (without one the key only repaints the screen).
+void key_commands_install_setup(void (*config_menu)());

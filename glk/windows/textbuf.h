@@ -143,7 +143,5 @@ void textbuf_trim(window_record *win);
 constexpr int32_t kTextbufOvergrown = 6000 + 4 * 1024 * 1024;
 void textbuf_trim_overgrown(window_record *win);
 
-// Pictures: each program queues and draws them its own way.
-void textbuf_queue_image(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t row,
-                         int32_t column, textbuf_image *image);
-void textbuf_draw_queued_images();
+// Pictures: each program queues and draws them its own way (its graphics
+// operations, glk/windows/kinds.h).

@@ -6,6 +6,7 @@
 #include "glk/core/screen_driver.h"
 #include "glk/core/settings.h"
 #include "glk/windows/drawable.h"
+#include "glk/windows/kinds.h"
 #include "glk/windows/services.h"
 #include "glk/windows/textbuf.h"
 
@@ -66,7 +67,7 @@ void draw_line(const textbuf_record *tb, const textbuf_line &line, int32_t row,
         const textbuf_item &item = line.items[i];
         if (item.kind == item_picture) {
             if (!item.picture) continue;
-            textbuf_queue_image(left, win->box.top, win->box.right, win->box.bottom, row,
+            installed_graphics->queue_image(left, win->box.top, win->box.right, win->box.bottom, row,
                                 left + k, item.picture);
             k += item.width;
             if (k < tb->width) screen_move(row, left + k);
@@ -136,6 +137,6 @@ void textbuf_redraw(textbuf_record *tb) {
     // A window without cells lays its text out but shows nothing.
     if (tb->width <= 0 || tb->height <= 0) return;
     draw_rows(tb, from, to);
-    textbuf_draw_queued_images();
+    installed_graphics->draw_queued_images();
     show_pager_status(tb);
 }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "glk/core/services.h"
 #include "glk/core/settings.h"
 #include "glk/core/stream_record.h"
 #include "glk/core/styles_rebuild.h"

@@ -17,7 +17,7 @@ void windows_update() {
         switch (win->type) {
         case wintype_TextBuffer: textbuf_update(win); break;
         case wintype_TextGrid: textgrid_update(win); break;
-        case wintype_Graphics: graphics_update(win); break;
+        case wintype_Graphics: installed_graphics->update(win); break;
         default: break;
         }
     }

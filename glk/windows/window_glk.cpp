@@ -1,6 +1,6 @@
 // The Glk accessors of windows: iteration, rock, tree links, type, streams,
 // size, and the drawing requests that only graphics windows take.
-#include "glk/core/services.h"
+#include "glk/core/message.h"
 #include "glk/core/stream_record.h"
 #include "glk/windows/kinds.h"
 #include "glk/windows/pair.h"
@@ -89,7 +89,7 @@ void glk_window_get_size(winid_t win, glui32 *widthptr, glui32 *heightptr) {
         width = extent(win->box.left, win->box.right);
         height = extent(win->box.top, win->box.bottom);
         break;
-    case wintype_Graphics: graphics_get_size(win, &width, &height); break;
+    case wintype_Graphics: installed_graphics->get_size(win, &width, &height); break;
     default: break;
     }
     if (widthptr) *widthptr = width;
@@ -101,7 +101,7 @@ void glk_window_erase_rect(winid_t win, glsi32 left, glsi32 top, glui32 width, g
         library_error("window_erase_rect: not a graphics window.");
         return;
     }
-    graphics_erase_rect(win, left, top, width, height);
+    installed_graphics->erase_rect(win, left, top, width, height);
 }
 
 void glk_window_fill_rect(winid_t win, glui32 color, glsi32 left, glsi32 top, glui32 width,
@@ -110,7 +110,7 @@ void glk_window_fill_rect(winid_t win, glui32 color, glsi32 left, glsi32 top, gl
         library_error("window_fill_rect: not a graphics window.");
         return;
     }
-    graphics_fill_rect(win, color, left, top, width, height);
+    installed_graphics->fill_rect(win, color, left, top, width, height);
 }
 
 void glk_window_set_background_color(winid_t win, glui32 color) {
@@ -118,5 +118,5 @@ void glk_window_set_background_color(winid_t win, glui32 color) {
         library_error("window_set_background_color: not a graphics window.");
         return;
     }
-    graphics_set_background(win, color);
+    installed_graphics->set_background(win, color);
 }

@@ -1,5 +1,5 @@
 // Opening and closing windows, and changing a pair's arrangement.
-#include "glk/core/services.h"
+#include "glk/core/message.h"
 #include "glk/core/stream_record.h"
 #include "glk/windows/blank.h"
 #include "glk/windows/kinds.h"
@@ -35,9 +35,9 @@ bool kind_create(window_record *win, glui32 wintype, glui32 method, glui32 *size
     case wintype_TextBuffer: win->data.textbuf = textbuf_create(win); break;
     case wintype_TextGrid: win->data.textgrid = textgrid_create(win); break;
     case wintype_Graphics:
-        win->data.graphics = graphics_create(win);
+        win->data.graphics = installed_graphics->create(win);
         if ((method & winmethod_DivisionMask) == winmethod_Fixed)
-            *size = graphics_size_to_cells(*size, method);
+            *size = installed_graphics->size_to_cells(*size, method);
         return win->data.any != nullptr;
     default: return false;
     }

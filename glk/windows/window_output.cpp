@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "glk/core/chars.h"
-#include "glk/core/services.h"
+#include "glk/core/message.h"
 #include "glk/core/settings.h"
 #include "glk/windows/kinds.h"
 #include "glk/windows/textbuf.h"
@@ -115,7 +115,7 @@ void glk_window_clear(winid_t win) {
     switch (win->type) {
     case wintype_TextBuffer: textbuf_clear(win); break;
     case wintype_TextGrid: textgrid_clear(win); break;
-    case wintype_Graphics: graphics_clear(win); break;
+    case wintype_Graphics: installed_graphics->clear(win); break;
     default: break;
     }
 }

@@ -13,7 +13,20 @@ window_record *root_window = nullptr;
 window_record *focus_window = nullptr;
 window_box content_box = {0, 0, 0, 0};
 
+namespace {
+
+window_box content_area() { return content_box; }
+
+const window_services kWindowServices = {
+    window_put_char,     windows_drop_echo, window_line_request_pending,
+    window_echo_stream,  window_style_set,  window_style_attributes,
+    windows_update,      buffers_page,      content_area,
+};
+
+}  // namespace
+
 void windows_init() {
+    window_services_install(&kWindowServices);
     root_window = nullptr;
     focus_window = nullptr;
     styles_rebuild();

@@ -35,7 +35,7 @@ void kind_destroy(window_record *win, int whole_subtree) {
     case wintype_Blank: blank_destroy(win->data.blank); break;
     case wintype_TextBuffer: textbuf_destroy(win); break;
     case wintype_TextGrid: textgrid_destroy(win); break;
-    case wintype_Graphics: graphics_destroy(win->data.graphics); break;
+    case wintype_Graphics: installed_graphics->destroy(win->data.graphics); break;
     default: break;
     }
     win->data.any = nullptr;
@@ -49,7 +49,7 @@ void window_rearrange(window_record *win, window_box box) {
     case wintype_Blank: blank_rearrange(win, box); break;
     case wintype_TextBuffer: textbuf_rearrange(win, box); break;
     case wintype_TextGrid: textgrid_rearrange(win, box); break;
-    case wintype_Graphics: graphics_rearrange(win, box); break;
+    case wintype_Graphics: installed_graphics->rearrange(win, box); break;
     default: break;
     }
 }
@@ -61,7 +61,7 @@ void window_redraw(window_record *win) {
     case wintype_Blank: blank_redraw(win); break;
     case wintype_TextBuffer: textbuf_redraw_all(win); break;
     case wintype_TextGrid: textgrid_redraw_all(win); break;
-    case wintype_Graphics: graphics_redraw(win); break;
+    case wintype_Graphics: installed_graphics->redraw(win); break;
     default: break;
     }
 }

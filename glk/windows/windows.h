@@ -8,15 +8,9 @@
 #include "glk/core/attributes.h"
 #include "glk/glk.h"
 #include "glk/core/styles.h"
+#include "glk/core/window_services.h"
 
 constexpr glui32 kWindowMagic = 0x2662;
-
-// A rectangle of cells; right and bottom are exclusive.
-struct window_box {
-    int32_t left, top, right, bottom;
-};
-
-inline bool box_is_empty(const window_box &b) { return b.left >= b.right || b.top >= b.bottom; }
 
 struct pair_record;
 struct blank_record;
@@ -85,6 +79,7 @@ void windows_drop_echo(stream_record *str);
 int window_line_request_pending(const window_record *win);
 stream_record *window_echo_stream(const window_record *win);
 void window_style_set(window_record *win, glui32 style);
+const text_attribute *window_style_attributes(winid_t win);
 
 // Operations of the event wait.
 int32_t windows_want_mouse();

@@ -3,7 +3,7 @@
 // stand-ins: the currency sign as the sun glyph, the broken bar as '|', the
 // soft hyphen as '-', the acute accent as an apostrophe, the middle dot as
 // the small bullet, and o-slash as the Greek phi.
-#include "glk/core/chars.h"
+#include "programs/classic/text_build.h"
 
 const unsigned char latin1_display_map[96] = {
     0x00, 0xAD, 0x9B, 0x9C, 0x0F, 0x9D, 0x7C, 0x15, 0x00, 0x00, 0xA6, 0xAE, 0xAA, 0x2D, 0x00, 0x00,

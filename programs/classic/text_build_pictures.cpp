@@ -1,9 +1,7 @@
 // Pictures in the text-mode program: no window can draw them, and every
 // picture call is refused.
+#include "glk/core/message.h"
 #include "glk/glk.h"
-#include "glk/core/services.h"
-
-int32_t window_can_draw_images(uint32_t) { return 0; }
 
 glui32 glk_image_get_info(glui32, glui32 *, glui32 *) {
     library_error("image_get_info: graphics not supported.");

@@ -1,10 +1,8 @@
 // Sound channels in the text-mode program: none is ever made, so every call
 // that names one is refused.
+#include "glk/core/message.h"
 #include "glk/glk.h"
-#include "glk/core/services.h"
 #include "programs/classic/text_build.h"
-
-int32_t sound_music_supported() { return 0; }
 
 schanid_t glk_schannel_iterate(schanid_t, glui32 *rockptr) {
     if (rockptr) *rockptr = 0;

@@ -1,7 +1,7 @@
 // The text-mode program's version banner, for -version and -credits.
 #include <cstdio>
 
-#include "glk/core/version.h"
+#include "programs/classic/text_build.h"
 
 int32_t print_text_version(int32_t credits) {
     std::printf("Vantrel classic, library version %s, GLK %s (%s %s).\n", "0.19.1", "0.6.1",

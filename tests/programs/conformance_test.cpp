@@ -21,10 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "glk/core/program_entry.h"
+#include "programs/common/program_entry.h"
 #include "programs/classic/text_build.h"
-#include "programs/common/glk_library.h"
-#include "programs/common/vm_host.h"
 #include "tests/support/fake_screen.h"
 
 namespace {
@@ -159,13 +157,11 @@ void run_group(const std::string &group, const std::string &directory) {
     unsetenv("GLKCFG");
     unsetenv("GLKDIR");
     fake_screen_reset(80, 25);
-    glk_library_install(text_build_add_functions, schannel_dispatch_rock);
-    installGlkHost(&library_glk_host);
     fake_screen().on_key_get = answer_key;
     fake_screen().on_key_wait = [](int32_t) { answer_key(); };
     std::string story = story_path();
     std::vector<char *> argv = {const_cast<char *>("vell-classic"), story.data(), nullptr};
-    program_main(2, argv.data());
+    program_main(2, argv.data(), text_build(&fake_screen_driver));
     finish("(the story ended)");
 }
 

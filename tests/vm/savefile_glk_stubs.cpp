@@ -60,7 +60,6 @@ void glk_cancel_hyperlink_event(winid_t) { unused("cancel_hyperlink_event"); }
 
 // What the library core asks the programs and the window system.
 #include "glk/core/chars.h"
-#include "glk/core/services.h"
 #include "glk/core/styles.h"
 
 const unsigned char latin1_display_map[96] = {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "drivers/allegro/allegro_surface.h"
+#include "drivers/allegro/graphics_window.h"
 #include "drivers/allegro/picture_cache.h"
 #include "glk/blorb/blorb.h"
 #include "glk/core/chars.h"
@@ -88,6 +89,7 @@ void PictureTest::SetUp() {
     library_settings = library_settings_record{};
     char_tables_build(0, latin1_display_map);
     fake_screen_reset(80, 25);
+    windows_install_graphics(&allegro_graphics_operations);
     windows_init();
     open_story();
     empty_cache();

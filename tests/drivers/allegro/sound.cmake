@@ -22,8 +22,8 @@ vell_test(allegro_sound_channels_test
     ${sound_dir}/sound_channels.cpp
     ${sound_dir}/sound_play.cpp
     ${sound_dir}/aiff_decode.cpp
+    ${PROJECT_SOURCE_DIR}/glk/windows/event_wait.cpp
     ${PROJECT_SOURCE_DIR}/tests/glk/core/events_fakes.cpp
-    ${PROJECT_SOURCE_DIR}/tests/glk/core/no_windows.cpp
     ${PROJECT_SOURCE_DIR}/tests/glk/core/other_objects_fake.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/linked_glk_objects.cpp
   LIBS vell_fake_screen vell_blorb vell_glk_core vell_glk_dispatch vell_test_support)
@@ -39,8 +39,8 @@ add_executable(allegro_sound_device_test
   ${sound_dir}/aiff_sample.cpp
   ${sound_dir}/module_player.cpp
   ${sound_dir}/module_allegro_stream.cpp
+  ${PROJECT_SOURCE_DIR}/glk/windows/event_wait.cpp
   ${PROJECT_SOURCE_DIR}/tests/glk/core/events_fakes.cpp
-  ${PROJECT_SOURCE_DIR}/tests/glk/core/no_windows.cpp
   ${PROJECT_SOURCE_DIR}/tests/glk/core/other_objects_fake.cpp)
 target_include_directories(allegro_sound_device_test PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(allegro_sound_device_test PRIVATE VELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

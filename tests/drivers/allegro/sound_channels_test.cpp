@@ -14,6 +14,7 @@
 #include "glk/core/message.h"
 #include "glk/core/settings.h"
 #include "glk/dispatch/dispatch.h"
+#include "glk/windows/event_wait.h"
 #include "tests/drivers/allegro/sound_fixtures.h"
 #include "tests/glk/core/events_fakes.h"
 #include "tests/support/blorb_builder.h"

@@ -10,7 +10,7 @@ vell_test(curses_capture_test
 
 # The end-to-end tests drive this program in tmux.
 add_executable(screen_demo screen_demo.cpp)
-target_link_libraries(screen_demo PRIVATE vell_driver_curses)
+target_link_libraries(screen_demo PRIVATE vell_driver_curses vell_vm)
 
 vell_test(curses_tmux_test
   SOURCES curses_tmux_test.cpp tmux_pane.cpp

@@ -64,6 +64,7 @@ TEST(CharClasses, FollowLatinAndTheDisplayMap) {
 
 TEST(CharClasses, InitReadsTheLatinSettingAndTheProgramsMap) {
     char_tables_build(1, kNoDisplayMap);
+    char_tables_set_display_map(latin1_display_map);
     char_tables_init();  // -latin is off by default
     EXPECT_EQ(char_output_class[0xE9], 1);
     EXPECT_EQ(char_output_map[0xE9], 0x82);

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "glk/core/message.h"
+#include "glk/core/prompt.h"
 #include "glk/core/settings.h"
+#include "glk/core/window_services.h"
 #include "tests/support/fake_screen.h"
 
 window_box content_box = {0, 0, 80, 24};
@@ -14,15 +16,31 @@ event_fakes_state sFakes;
 void log(const std::string &call) { fake_screen().calls.push_back(call); }
 
 timer_time fake_now() { return sFakes.now; }
+int32_t fake_file_select(const char *, char *name, size_t size, const char *pattern, int32_t);
 }  // namespace
 
 event_fakes_state &event_fakes() { return sFakes; }
 
 void fake_clock_advance(uint32_t milliseconds) { timer_add_ms(&sFakes.now, milliseconds); }
 
+namespace {
+window_box fake_area() { return content_box; }
+void fake_update() { windows_update(); }
+void fake_page(int32_t show_all) { buffers_page(show_all); }
+}  // namespace
+
 void event_fakes_reset() {
     sFakes = event_fakes_state{};
     fake_screen_reset(80, 25);
+    // The window system's defaults (no windows), with the three operations
+    // the message line and the prompts use logged and the fake area.
+    window_services_install(nullptr);
+    static window_services services = *installed_window_services;
+    services.update = fake_update;
+    services.page = fake_page;
+    services.area = fake_area;
+    window_services_install(&services);
+    prompt_install_file_selector(fake_file_select);
     fake_screen().on_key_wait = [](int32_t milliseconds) {
         if (milliseconds > 0) fake_clock_advance(uint32_t(milliseconds));
     };
@@ -57,13 +75,18 @@ void key_dispatch(library_key_code key) {
     if (sFakes.on_key) sFakes.on_key(key);
 }
 
-int32_t file_select(const char *, char *name, const char *pattern, int32_t) {
+// The selector keeps its answer within the caller's buffer: a chosen name
+// that would not fit is never handed back (the player would have to
+// cancel).
+namespace {
+int32_t fake_file_select(const char *, char *name, size_t size, const char *pattern, int32_t) {
     sFakes.select_pattern_seen = pattern;
     sFakes.select_name_seen = name;
-    if (sFakes.select_answer) {
+    if (sFakes.select_answer && sFakes.select_name.size() < size) {
         std::memcpy(name, sFakes.select_name.c_str(), sFakes.select_name.size() + 1);
-    } else {
-        name[0] = '\0';
+        return 1;
     }
-    return sFakes.select_answer;
+    name[0] = '\0';
+    return 0;
 }
+}  // namespace

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "glk/core/event.h"
-#include "glk/core/event_services.h"
+#include "glk/core/screen_driver.h"
+#include "glk/windows/keymaps.h"
+#include "glk/windows/windows.h"
 
 struct event_fakes_state {
     int32_t want_mouse = 0;

@@ -2,9 +2,9 @@
 // each program's driver answers them.
 #include <gtest/gtest.h>
 
+#include "glk/core/build_answers.h"
 #include "glk/core/chars.h"
 #include "glk/core/screen_driver.h"
-#include "glk/core/services.h"
 #include "tests/support/fake_screen.h"
 #include "tests/glk/core/cp437_display_map.h"
 
@@ -30,12 +30,14 @@ screen_driver build_screen() {
     return driver;
 }
 const screen_driver kBuildScreen = build_screen();
-}  // namespace
 
-int32_t window_can_draw_images(uint32_t wintype) {
+int32_t build_draws_images(uint32_t wintype) {
     return gBuild.graphics && (wintype == wintype_TextBuffer || wintype == wintype_Graphics);
 }
-int32_t sound_music_supported() { return gBuild.graphics; }
+int32_t build_plays_music() { return gBuild.graphics; }
+void no_sound() {}
+const build_answers kBuildAnswers = {build_draws_images, build_plays_music, no_sound};
+}  // namespace
 
 namespace {
 
@@ -87,10 +89,12 @@ TEST(Gestalt, AnswersByBuild) {
     for (const Case &c : cases) {
         gBuild = kGraphical;
         screen_driver_install(&kBuildScreen);
+        build_answers_install(&kBuildAnswers);
         char_tables_build(0, kNoDisplayMap);
         EXPECT_EQ(glk_gestalt(c.sel, c.val), c.graphical) << c.sel << "/" << c.val;
         gBuild = kText;
         screen_driver_install(&kBuildScreen);
+        build_answers_install(&kBuildAnswers);
         char_tables_build(0, kCp437DisplayMap);
         EXPECT_EQ(glk_gestalt(c.sel, c.val), c.text) << c.sel << "/" << c.val << " text";
     }

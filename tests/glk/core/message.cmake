@@ -5,6 +5,6 @@ vell_test(glk_core_message_test
     ${CMAKE_CURRENT_LIST_DIR}/other_objects_fake.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/fakes/no_windows_or_channels.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/linked_glk_objects.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/no_windows.cpp
+   
     ${PROJECT_SOURCE_DIR}/tests/support/fakes/no_display_map.cpp
   LIBS vell_fake_screen vell_glk_core vell_glk_dispatch vell_test_support)

@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "glk/core/services.h"
+#include "glk/core/message.h"
 #include "glk/core/stream_record.h"
+#include "glk/core/window_services.h"
 #include "glk/dispatch/dispatch.h"
 
 std::vector<std::string> gLibraryErrors;
@@ -21,16 +22,30 @@ window_record *fake_window_new() {
 
 void fake_windows_reset() { sWindows.clear(); }
 
-void window_put_char(window_record *win, unsigned char ch) { win->output += char(ch); }
+// The window side of window streams, on the fake windows.
+namespace {
+void fake_put_char(window_record *win, unsigned char ch) { win->output += char(ch); }
 
-void windows_drop_echo(stream_record *str) {
+void fake_drop_echo(stream_record *str) {
     for (auto &win : sWindows)
         if (win->echo == str) win->echo = nullptr;
 }
 
-int window_line_request_pending(const window_record *win) { return win->line_pending; }
-stream_record *window_echo_stream(const window_record *win) { return win->echo; }
-void window_style_set(window_record *win, glui32 style) { win->style = style; }
+int fake_line_request_pending(const window_record *win) { return win->line_pending; }
+stream_record *fake_echo_stream(const window_record *win) { return win->echo; }
+void fake_style_set(window_record *win, glui32 style) { win->style = style; }
+
+void install_fake_window_services() {
+    window_services_install(nullptr);
+    static window_services services = *installed_window_services;
+    services.put_char = fake_put_char;
+    services.drop_echo = fake_drop_echo;
+    services.line_request_pending = fake_line_request_pending;
+    services.echo_stream = fake_echo_stream;
+    services.style_set = fake_style_set;
+    window_services_install(&services);
+}
+}  // namespace
 
 static intptr_t sNextRock = 1;
 
@@ -61,6 +76,7 @@ static void record_released(void *array, glui32 length, const char *typecode, di
 void install_retained_registry() { dispatch_set_retained_registry(record_retained, record_released); }
 
 void streams_reset() {
+    install_fake_window_services();
     while (stream_list) stream_delete_record(stream_list);
     current_stream = nullptr;
     fake_windows_reset();

@@ -1,20 +1,26 @@
 #include "tests/glk/core/styles_fakes.h"
 
-#include "glk/core/services.h"
+#include "glk/core/message.h"
 #include "glk/core/styles.h"
-#include "glk/core/version.h"
+#include "glk/core/window_services.h"
 
 std::string fake_last_library_error;
-int fake_can_draw_images = 1;
-int fake_text_version_calls = 0;
-
-const text_attribute *window_style_attributes(winid_t win) { return win->styles; }
 
 void library_error(const char *message) { fake_last_library_error = message; }
 
-int32_t window_can_draw_images(uint32_t) { return fake_can_draw_images; }
+namespace {
 
-int32_t print_text_version(int32_t) {
-    fake_text_version_calls++;
-    return 1;
+const text_attribute *fake_style_attributes(winid_t win) { return win->styles; }
+
+// No window system, but the style questions see the fake windows' styles.
+bool install_fake_windows() {
+    window_services_install(nullptr);
+    static window_services services = *installed_window_services;
+    services.style_attributes = fake_style_attributes;
+    window_services_install(&services);
+    return true;
 }
+
+[[maybe_unused]] const bool sInstalled = install_fake_windows();
+
+}  // namespace

@@ -1,5 +1,5 @@
-// Stand-ins for the window system, the message line and the text build's
-// banner, which the style and version code call.
+// Stand-ins for the window system and the message line, which the style
+// code calls.
 #pragma once
 
 #include <string>
@@ -14,5 +14,3 @@ struct window_record {
 };
 
 extern std::string fake_last_library_error;
-extern int fake_can_draw_images;
-extern int fake_text_version_calls;

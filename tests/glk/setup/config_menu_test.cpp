@@ -12,10 +12,11 @@
 #include <cstdlib>
 #include <functional>
 
-#include "glk/core/config.h"
+#include "programs/common/config.h"
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
 #include "glk/core/styles_rebuild.h"
+#include "glk/setup/config_menu.h"
 #include "glk/windows/keymaps.h"
 #include "tests/glk/setup/setup_fakes.h"
 

@@ -25,9 +25,6 @@ int32_t prompt_line(const char *prompt, char *buffer, int32_t capacity, int32_t 
     return 1;
 }
 
-// The setup screens are not linked here: the setup key only repaints.
-void config_menu() {}
-
 // The link chooser's key prompt: recorded, and answered with Escape.
 library_key_code prompt_key(const char *prompt, int) {
     gPrompts.push_back(prompt);

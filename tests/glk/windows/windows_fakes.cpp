@@ -63,42 +63,56 @@ struct graphics_record {
     glui32 background;
 };
 
-graphics_record *graphics_create(window_record *win) {
+namespace {
+
+graphics_record *fake_graphics_create(window_record *win) {
     if (!gGraphicsAvailable) return nullptr;
     graphics_record *g = static_cast<graphics_record *>(std::calloc(1, sizeof(graphics_record)));
     g->window = win;
     return g;
 }
-void graphics_destroy(graphics_record *g) { std::free(g); }
-void graphics_rearrange(window_record *win, window_box box) { win->box = box; }
-void graphics_redraw(window_record *) {}
-void graphics_update(window_record *) {}
-void graphics_clear(window_record *) {}
-void graphics_erase_rect(window_record *, glsi32, glsi32, glui32, glui32) {}
-void graphics_fill_rect(window_record *, glui32, glsi32, glsi32, glui32, glui32) {}
-void graphics_set_background(window_record *win, glui32 color) {
+void fake_graphics_destroy(graphics_record *g) { std::free(g); }
+void fake_graphics_rearrange(window_record *win, window_box box) { win->box = box; }
+void fake_graphics_redraw(window_record *) {}
+void fake_graphics_update(window_record *) {}
+void fake_graphics_clear(window_record *) {}
+void fake_graphics_erase_rect(window_record *, glsi32, glsi32, glui32, glui32) {}
+void fake_graphics_fill_rect(window_record *, glui32, glsi32, glsi32, glui32, glui32) {}
+void fake_graphics_set_background(window_record *win, glui32 color) {
     win->data.graphics->background = color;
 }
-void graphics_get_size(window_record *win, glui32 *width, glui32 *height) {
+void fake_graphics_get_size(window_record *win, glui32 *width, glui32 *height) {
     const window_box &b = win->box;
     *width = b.right > b.left ? glui32(b.right - b.left) * kCellWidth : 0;
     *height = b.bottom > b.top ? glui32(b.bottom - b.top) * kCellHeight : 0;
 }
-glui32 graphics_size_to_cells(glui32 size, glui32 method) {
+glui32 fake_graphics_size_to_cells(glui32 size, glui32 method) {
     if ((method & winmethod_DivisionMask) != winmethod_Fixed) return size;
     glui32 cell = (method & winmethod_DirMask) <= winmethod_Right ? kCellWidth : kCellHeight;
     return (size + cell - 1) / cell;
 }
 
-// Weak: a test that links the real hyperlinks gets their captions instead.
-__attribute__((weak)) void link_caption_add_char(stream_record *, unsigned char ch) { gCaption += char(ch); }
-
-void textbuf_queue_image(int32_t, int32_t, int32_t, int32_t, int32_t row, int32_t column,
-                         textbuf_image *image) {
+void fake_queue_image(int32_t, int32_t, int32_t, int32_t, int32_t row, int32_t column,
+                      textbuf_image *image) {
     gQueuedImages.push_back(std::to_string(row) + "," + std::to_string(column) + "," +
                             std::to_string(image->picture));
 }
-void textbuf_draw_queued_images() {}
+void fake_draw_queued_images() {}
+
+// Graphics windows that exist and measure their cells, and pictures that
+// are only listed, as the window system calls them.
+const graphics_operations kFakeGraphics = {
+    fake_graphics_create,       fake_graphics_destroy,   fake_graphics_rearrange,
+    fake_graphics_redraw,       fake_graphics_update,    fake_graphics_clear,
+    fake_graphics_erase_rect,   fake_graphics_fill_rect, fake_graphics_set_background,
+    fake_graphics_get_size,     fake_graphics_size_to_cells, fake_queue_image,
+    fake_draw_queued_images,
+};
+
+}  // namespace
+
+// Weak: a test that links the real hyperlinks gets their captions instead.
+__attribute__((weak)) void link_caption_add_char(stream_record *, unsigned char ch) { gCaption += char(ch); }
 
 void windows_test_reset(int32_t columns, int32_t rows) {
     if (root_window) glk_window_close(root_window, nullptr);
@@ -106,6 +120,7 @@ void windows_test_reset(int32_t columns, int32_t rows) {
     library_settings = library_settings_record{};
     char_tables_build(0, latin1_display_map);
     gGraphicsAvailable = true;
+    windows_install_graphics(&kFakeGraphics);
     fake_screen_reset(columns, rows);
     windows_init();
     fake_screen().calls.clear();

@@ -9,8 +9,8 @@
 #include "drivers/curses/curses_glyphs.h"
 #include "glk/core/chars.h"
 #include "glk/glk.h"
-#include "glk/core/services.h"
-#include "glk/core/version.h"
+#include "glk/core/message.h"
+#include "programs/classic/text_build.h"
 
 namespace {
 std::vector<std::string> gErrors;
@@ -73,8 +73,9 @@ TEST(TextBuild, RefusalsLeaveOrClearTheCallersWords) {
 }
 
 TEST(TextBuild, NothingDrawsPicturesOrPlaysMusic) {
-    for (uint32_t type = 0; type <= 5; ++type) EXPECT_EQ(window_can_draw_images(type), 0);
-    EXPECT_EQ(sound_music_supported(), 0);
+    for (uint32_t type = 0; type <= 5; ++type)
+        EXPECT_EQ(text_build_answers.window_can_draw_images(type), 0);
+    EXPECT_EQ(text_build_answers.sound_music_supported(), 0);
 }
 
 TEST(TextBuild, Banner) {

@@ -1,5 +1,5 @@
 // The library's command-line options and the parsing of a command line.
-#include "glk/core/options.h"
+#include "programs/common/options.h"
 
 #include <climits>
 #include <cstdio>

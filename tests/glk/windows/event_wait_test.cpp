@@ -7,6 +7,7 @@
 #include "glk/core/event.h"
 #include "glk/core/message.h"
 #include "glk/core/settings.h"
+#include "glk/windows/event_wait.h"
 #include "tests/glk/core/events_fakes.h"
 #include "tests/support/fake_screen.h"
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "glk/core/chars.h"
-#include "glk/core/display.h"
+#include "glk/core/styles_rebuild.h"
 #include "glk/glk.h"
-#include "glk/core/program_entry.h"
+#include "programs/common/program_entry.h"
 #include "glk/core/settings.h"
 #include "glk/core/stream_record.h"
 #include "glk/core/styles.h"
-#include "glk/core/version.h"
+#include "tests/support/fake_screen.h"
 #include "vm/loader.h"
 
 namespace {
@@ -39,7 +39,8 @@ const char *gameNameFromPath(const char *path) {
     return "vell-classic";
 }
 void default_name_set(const char *name) { gLog.push_back(std::string("default_name_set ") + name); }
-int32_t print_version(int32_t credits) {
+void program_install(const program_build &build) { screen_driver_install(build.screen); }
+int32_t logged_banner(int32_t credits) {
     gLog.push_back("print_version " + std::to_string(credits));
     return 1;
 }
@@ -61,6 +62,11 @@ void glk_exit(void) { gLog.push_back("glk_exit"); }
 
 namespace {
 
+// The build: only its screen and banner are reached here (installing is a
+// stand-in).
+const program_build kBuild = {&fake_screen_driver, nullptr, logged_banner, nullptr,
+                              nullptr,             nullptr, nullptr,       nullptr};
+
 struct entry_run {
     int status;
     std::vector<std::string> log;
@@ -78,7 +84,7 @@ entry_run run_entry(std::vector<std::string> line, int hook_answer = 1,
     for (std::string &word : line) argv.push_back(word.data());
     argv.push_back(nullptr);
     testing::internal::CaptureStdout();
-    int status = program_main(int(line.size()), argv.data());
+    int status = program_main(int(line.size()), argv.data(), kBuild);
     std::string printed = testing::internal::GetCapturedStdout();
     return {status, gLog, printed};
 }
@@ -159,7 +165,7 @@ TEST(ProgramEntry, NoProgramNameStillRuns) {
     gHookAnswer = 0;
     char *argv[] = {nullptr};
     testing::internal::CaptureStdout();
-    program_main(0, argv);
+    program_main(0, argv, kBuild);
     testing::internal::GetCapturedStdout();
     ASSERT_GE(gLog.size(), 2u);
     EXPECT_EQ(gLog[1], "gameNameFromPath vell");

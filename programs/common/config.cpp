@@ -3,14 +3,14 @@
 // skipped; any other character is echoed to the standard output, in a
 // visible form when it is not printable ASCII, since a settings file may
 // come from anywhere and must not drive the terminal.
-#include "glk/core/config.h"
+#include "programs/common/config.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "glk/core/event_services.h"
+#include "glk/windows/keymaps.h"
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
 

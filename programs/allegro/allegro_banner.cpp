@@ -1,9 +1,8 @@
-#include "glk/core/version.h"
-
+// The graphical program's version banner, for -version and -credits.
 #include <cstdio>
 
-#include "glk/core/screen_driver.h"
-#include "glk/core/services.h"
+#include "glk/core/build_answers.h"
+#include "programs/allegro/allegro_build.h"
 
 namespace {
 const char library_version[] = "0.19.1";
@@ -13,9 +12,8 @@ const char build_date[] = "Apr 25 2004";
 constexpr uint32_t graphics_window_type = 5;
 }  // namespace
 
-int32_t print_version(int32_t credits) {
-    if (display_kind() != 1) return print_text_version(credits);
-    bool images = window_can_draw_images(graphics_window_type) != 0;
+int32_t print_allegro_version(int32_t credits) {
+    bool images = installed_build_answers->window_can_draw_images(graphics_window_type) != 0;
     std::printf("Vantrel/Allegro, library version %s, GLK %s (%s %s).\n", library_version,
                 glk_version, platform_name, build_date);
     if (!images) std::printf("(No Images)");

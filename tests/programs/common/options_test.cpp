@@ -5,10 +5,10 @@
 #include <cstring>
 #include <utility>
 
-#include "glk/core/options.h"
+#include "programs/common/options.h"
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
-#include "tests/glk/core/options_fakes.h"
+#include "tests/programs/common/options_fakes.h"
 
 namespace {
 

@@ -13,17 +13,16 @@
 #include <utility>
 #include <vector>
 
-#include "glk/core/config.h"
-#include "glk/core/event_services.h"
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
+#include "glk/windows/keymaps.h"
+#include "programs/common/config.h"
 
 namespace {
 std::vector<std::pair<std::string, library_key_code>> gBindings;
 }
 
-// The style words live beside the style functions, which need these.
-const text_attribute *window_style_attributes(winid_t) { return nullptr; }
+// The style words live beside the style functions, which need this.
 void library_error(const char *) {}
 
 // The command table knows two of the names.

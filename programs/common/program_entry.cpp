@@ -1,21 +1,20 @@
 // Start-up in its fixed order: settings file, default file name, command
 // line, (usage or banner and end), style words, display, character tables,
 // windows, timer, the VM's start-up hook, the story, exit.
-#include "glk/core/program_entry.h"
+#include "programs/common/program_entry.h"
 
 #include <vector>
 
 #include "glk/core/chars.h"
-#include "glk/core/config.h"
-#include "glk/core/display.h"
 #include "glk/core/event.h"
-#include "glk/glk.h"
-#include "glk/core/options.h"
 #include "glk/core/settings.h"
 #include "glk/core/stream_record.h"
 #include "glk/core/styles.h"
-#include "glk/core/version.h"
+#include "glk/core/styles_rebuild.h"
+#include "glk/glk.h"
 #include "glk/windows/windows.h"
+#include "programs/common/config.h"
+#include "programs/common/options.h"
 
 game_args startup_game_args = {0, nullptr};
 
@@ -39,7 +38,8 @@ void start_library() {
 
 }  // namespace
 
-int program_main(int argc, char **argv) {
+int program_main(int argc, char **argv, const program_build &build) {
+    program_install(build);
     static char fallback_name[] = "vell";
     static char *fallback_argv[] = {fallback_name, nullptr};
     if (argc < 1 || !argv || !argv[0]) {  // started without even a program name
@@ -54,7 +54,7 @@ int program_main(int argc, char **argv) {
         return 1;
     }
     if (library_settings.version || library_settings.credits) {
-        print_version(library_settings.credits);
+        build.print_version(library_settings.credits);
         return 1;
     }
     start_library();

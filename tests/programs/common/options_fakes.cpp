@@ -1,8 +1,8 @@
-#include "tests/glk/core/options_fakes.h"
+#include "tests/programs/common/options_fakes.h"
 
 #include <gtest/gtest.h>
 
-#include "glk/core/options.h"
+#include "programs/common/options.h"
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
 #include "tests/support/fake_screen.h"

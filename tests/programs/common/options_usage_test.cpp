@@ -1,8 +1,8 @@
 // The usage text, exactly, in each build.
 #include <gtest/gtest.h>
 
-#include "glk/core/options.h"
-#include "tests/glk/core/options_fakes.h"
+#include "programs/common/options.h"
+#include "tests/programs/common/options_fakes.h"
 
 namespace {
 

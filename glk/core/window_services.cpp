@@ -1,0 +1,26 @@
+#include "glk/core/window_services.h"
+
+namespace {
+
+void no_output(window_record *, unsigned char) {}
+void no_echo_to_drop(stream_record *) {}
+int no_line_request(const window_record *) { return 0; }
+stream_record *no_echo_stream(const window_record *) { return nullptr; }
+void no_style(window_record *, glui32) {}
+const text_attribute *no_style_attributes(winid_t) { return nullptr; }
+void nothing_to_update() {}
+void nothing_to_page(int32_t) {}
+window_box no_area() { return window_box{0, 0, 0, 0}; }
+
+const window_services kNoWindows = {
+    no_output,     no_echo_to_drop,   no_line_request, no_echo_stream, no_style,
+    no_style_attributes, nothing_to_update, nothing_to_page, no_area,
+};
+
+}  // namespace
+
+const window_services *installed_window_services = &kNoWindows;
+
+void window_services_install(const window_services *services) {
+    installed_window_services = services ? services : &kNoWindows;
+}

@@ -1,0 +1,99 @@
+// glk_select and glk_select_poll: the one place where the library reads
+// input.  The caller's event record is the pending event while either runs.
+#include "glk/windows/event_wait.h"
+
+#include "glk/core/event.h"
+#include "glk/core/message.h"
+#include "glk/core/screen_driver.h"
+#include "glk/core/settings.h"
+#include "glk/windows/keymaps.h"
+#include "glk/windows/windows.h"
+
+int32_t (*event_sound_poll)() = nullptr;
+
+void event_wait_install_sound_poll(int32_t (*poll)()) { event_sound_poll = poll; }
+
+static bool sound_waits_for_keys() {
+    return event_sound_poll != nullptr && library_settings.sound != 0;
+}
+
+// With the timer on: a key if one waits, else sleep until the due time (or
+// the next sound poll) unless input comes first.
+static library_key_code read_input_with_timer() {
+    library_key_code key = 0;
+    if (!key_available()) {
+        int32_t wait = timer_wait_ms();
+        if (event_sound_poll != nullptr && wait > event_sound_poll_ms) wait = event_sound_poll_ms;
+        if (wait > 0) key_wait(wait);
+    }
+    if (key_available()) key = key_get();
+    if (event_sound_poll != nullptr) event_sound_poll();
+    return key;
+}
+
+// Without the timer but with sounds to look after: sleep in short steps,
+// polling the sounds between them, until a key waits or a sound ended.
+static library_key_code read_input_with_sound() {
+    for (;;) {
+        event_interrupt_check();
+        if (key_available()) return key_get();
+        if (event_sound_poll()) return 0;
+        key_wait(event_sound_poll_ms);
+    }
+}
+
+static library_key_code read_input() {
+    if (timer_active) return read_input_with_timer();
+    if (sound_waits_for_keys()) return read_input_with_sound();
+    return key_get();
+}
+
+void glk_select(event_t *event) {
+    event_t scratch;
+    if (!event) event = &scratch;
+    event_wait_begin(event);
+    windows_update();
+    buffers_page(0);
+    focus_input_window();
+    refresh();
+    if (windows_want_mouse()) mouse_pointer_show();
+    bool place_cursor = true;
+    while (event->type == evtype_None) {
+        event_interrupt_check();
+        if (place_cursor) {
+            cursor_to_focus();
+            screen_refresh();
+            place_cursor = false;
+        }
+        screen_draw_cursor();
+        library_key_code key = read_input();
+        screen_draw_cursor();
+        event_interrupt_check();
+        if (key == library_key_mouse_click) {
+            message_clear_notice();
+            if (mouse_hit_test()) place_cursor = true;
+        } else if (key != 0) {
+            message_clear_notice();
+            key_dispatch(key);
+            place_cursor = true;
+        } else if (timer_interval != 0) {
+            timer_fire_if_due();
+        }
+    }
+    mouse_pointer_hide();
+    buffers_trim();
+    event_wait_end();
+}
+
+void glk_select_poll(event_t *event) {
+    event_t scratch;
+    if (!event) event = &scratch;
+    event_wait_begin(event);
+    event_interrupt_check();
+    windows_update();
+    cursor_to_focus();
+    screen_refresh();
+    bool sound_ended = event_sound_poll != nullptr && event_sound_poll() != 0;
+    if (!sound_ended && timer_interval != 0) timer_fire_if_due();
+    event_wait_end();
+}

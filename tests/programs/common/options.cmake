@@ -1,0 +1,7 @@
+vell_test(options_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/options_usage_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/options_fakes.cpp
+    ${PROJECT_SOURCE_DIR}/programs/common/options.cpp
+  LIBS vell_fake_screen vell_glk_core vell_test_support)

@@ -26,8 +26,12 @@ static library_key_code read_input_with_timer() {
         if (event_sound_poll != nullptr && wait > event_sound_poll_ms) wait = event_sound_poll_ms;
         if (wait > 0) key_wait(wait);
     }
-    if (key_available()) key = key_get();
-    if (event_sound_poll != nullptr) event_sound_poll();
+    // Sounds are polled only in a pass that read no key, so that a key's
+    // event never overwrites a SoundNotify stored in the same pass.
+    if (key_available())
+        key = key_get();
+    else if (event_sound_poll != nullptr)
+        event_sound_poll();
     return key;
 }
 
@@ -76,7 +80,7 @@ void glk_select(event_t *event) {
             message_clear_notice();
             key_dispatch(key);
             place_cursor = true;
-        } else if (timer_interval != 0) {
+        } else if (timer_interval != 0 && event->type == evtype_None) {
             timer_fire_if_due();
         }
     }

@@ -236,7 +236,7 @@ TEST_F(SoundChannels, TwoChannelsEndingTogetherNotifyInSuccessivePolls) {
 // A key read in the same timer pass in which a sound ends must not
 // overwrite the notification.  Needs the event wait to poll sound only in
 // passes that read no key, and not to fire the timer over a notification.
-TEST_F(SoundChannels, DISABLED_AKeyAndAnEndingSoundInOneTimerPassBothArrive) {
+TEST_F(SoundChannels, AKeyAndAnEndingSoundInOneTimerPassBothArrive) {
     glk_request_timer_events(1000);
     glk_select_poll(nullptr);  // the first timer event is due at once: use it up
     event_fakes().on_key = [](library_key_code key) {

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
+#include "drivers/allegro/allegro_driver.h"
 #include "drivers/allegro/allegro_modes.h"
 #include "drivers/allegro/allegro_state.h"
 #include "drivers/allegro/font_convert.h"
@@ -21,8 +23,6 @@ int allegro_start_system = SYSTEM_AUTODETECT;
 namespace {
 
 allegro_driver_state &d = allegro_driver;
-
-const char kWindowTitle[] = "vell";
 
 [[noreturn]] void fail_font() {
     std::printf("[glk]: Cannot load font file.\n");
@@ -75,7 +75,20 @@ void install_ways_out() {
     sigemptyset(&action.sa_mask);
     for (int signal_number : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(signal_number, &action, nullptr);
     set_close_button_callback(close_button_pressed);
-    set_window_title(kWindowTitle);
+    const allegro_program_hooks *hooks = allegro_installed_hooks;
+    std::string title = allegro_window_title(hooks && hooks->story_path ? hooks->story_path() : nullptr);
+    set_window_title(title.c_str());
+}
+
+// The program's sound goes down before the system it runs on.
+void stop_companions() {
+    const allegro_program_hooks *hooks = allegro_installed_hooks;
+    if (hooks && hooks->before_suspend) hooks->before_suspend();
+}
+
+void start_companions() {
+    const allegro_program_hooks *hooks = allegro_installed_hooks;
+    if (hooks && hooks->after_resume) hooks->after_resume();
 }
 
 // Starts Allegro with 8-bit text, so that bytes 128-255 reach the font as
@@ -161,11 +174,13 @@ void allegro_screen_end() {}
 void allegro_restore_for_exit() {
     if (!d.started) return;
     d.started = false;
+    stop_companions();
     allegro_exit();
 }
 
 void allegro_screen_suspend() {
     if (!d.started) return;
+    stop_companions();
     allegro_exit();
     d.started = false;
 }
@@ -184,4 +199,5 @@ void allegro_screen_resume() {
     d.last_cleared = -1;
     d.started = true;
     if (d.pointer_shown) allegro_input.pointer_visible(true);
+    start_companions();
 }

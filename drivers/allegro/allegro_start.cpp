@@ -75,6 +75,11 @@ void install_ways_out() {
     sigemptyset(&action.sa_mask);
     for (int signal_number : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(signal_number, &action, nullptr);
     set_close_button_callback(close_button_pressed);
+}
+
+// Named before the window opens, so that it never shows the library's
+// default title.
+void name_the_window() {
     const allegro_program_hooks *hooks = allegro_installed_hooks;
     std::string title = allegro_window_title(hooks && hooks->story_path ? hooks->story_path() : nullptr);
     set_window_title(title.c_str());
@@ -123,6 +128,7 @@ void allegro_screen_start() {
     d.screen_width = mode.width;
     d.screen_height = mode.height;
     if (!start_library()) fail_graphics_mode();
+    name_the_window();
     if (options.fl) list_fonts();
     install_keyboard();
     d.mouse_found = install_mouse() > 0;
@@ -188,6 +194,7 @@ void allegro_screen_suspend() {
 void allegro_screen_resume() {
     if (d.started || !d.font) return;
     if (!start_library()) fail_graphics_mode();
+    name_the_window();
     install_keyboard();
     if (!set_graphics_mode()) fail_graphics_mode();
     install_timer();

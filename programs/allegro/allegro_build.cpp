@@ -40,10 +40,15 @@ void allegro_build_add_functions(glk_function_table *table) {
 }
 
 std::vector<std::string> allegro_font_directories(const std::string &program_file,
+                                                  const std::string &data_from_program,
                                                   const std::string &installed_directory) {
     std::vector<std::string> directories;
     size_t slash = program_file.find_last_of('/');
-    if (slash != std::string::npos) directories.push_back(slash == 0 ? "/" : program_file.substr(0, slash));
+    if (slash != std::string::npos) {
+        std::string own = slash == 0 ? "/" : program_file.substr(0, slash);
+        directories.push_back(own);
+        if (!data_from_program.empty()) directories.push_back(own + (slash == 0 ? "" : "/") + data_from_program);
+    }
     if (!installed_directory.empty()) directories.push_back(installed_directory);
     return directories;
 }
@@ -51,7 +56,8 @@ std::vector<std::string> allegro_font_directories(const std::string &program_fil
 program_build allegro_build(const screen_driver *screen) {
     sound_set_backend(&sound_allegro_backend);
     allegro_install_program_hooks(&allegro_build_hooks);
-    font_datafile_directories = allegro_font_directories(program_file(), VELL_FONT_INSTALL_DIR);
+    font_datafile_directories =
+        allegro_font_directories(program_file(), VELL_FONT_FROM_PROGRAM_DIR, VELL_FONT_INSTALL_DIR);
     return program_build{
         .screen = screen,
         .latin1_display_map = allegro_latin1_display_map,

@@ -27,6 +27,9 @@ extern const allegro_program_hooks allegro_build_hooks;
 int32_t print_allegro_version(int32_t credits);
 
 // Where the shipped font datafile is looked for: the directory of the
-// program file `program_file`, then `installed_directory`.
+// program file `program_file`, then `data_from_program` taken from that
+// directory (where an installation moved as a whole keeps it), then
+// `installed_directory` (where the build's installation puts it).
 std::vector<std::string> allegro_font_directories(const std::string &program_file,
+                                                  const std::string &data_from_program,
                                                   const std::string &installed_directory);

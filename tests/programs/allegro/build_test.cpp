@@ -54,18 +54,19 @@ TEST(AllegroBuild, TheTitleNamesTheFirstStoryArgument) {
 
 TEST(AllegroBuild, TheShippedFontIsLookedForBesideTheProgramThenWhereItIsInstalled) {
     using dirs = std::vector<std::string>;
-    EXPECT_EQ(allegro_font_directories("/opt/vell/bin/vell-allegro", "/opt/vell/share/vell"),
-              (dirs{"/opt/vell/bin", "/opt/vell/share/vell"}));
-    EXPECT_EQ(allegro_font_directories("/vell-allegro", "/usr/share/vell"), (dirs{"/", "/usr/share/vell"}));
-    EXPECT_EQ(allegro_font_directories("", "/usr/share/vell"), (dirs{"/usr/share/vell"}));
+    EXPECT_EQ(allegro_font_directories("/opt/vell/bin/vell-allegro", "../share/vell", "/usr/local/share/vell"),
+              (dirs{"/opt/vell/bin", "/opt/vell/bin/../share/vell", "/usr/local/share/vell"}));
+    EXPECT_EQ(allegro_font_directories("/vell-allegro", "../share/vell", "/usr/share/vell"),
+              (dirs{"/", "/../share/vell", "/usr/share/vell"}));
+    EXPECT_EQ(allegro_font_directories("", "../share/vell", "/usr/share/vell"), (dirs{"/usr/share/vell"}));
 
     allegro_build(&allegro_screen_driver);
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
     std::string here = self;
-    ASSERT_EQ(font_datafile_directories.size(), 2u);
-    EXPECT_EQ(font_datafile_directories[0], here.substr(0, here.rfind('/')));
-    EXPECT_EQ(font_datafile_directories[1], VELL_FONT_INSTALL_DIR);
+    std::string own = here.substr(0, here.rfind('/'));
+    EXPECT_EQ(font_datafile_directories,
+              (dirs{own, own + "/" + VELL_FONT_FROM_PROGRAM_DIR, VELL_FONT_INSTALL_DIR}));
 }
 
 }  // namespace

@@ -16,8 +16,10 @@ constexpr uint32_t bell_sound = 3;      // a short bell
 
 // The scene, drawn at the top of the story's graphics window.
 constexpr int scene_width = 640, scene_height = 80;
-// The night sky behind both pictures (and the window's background).
+// The night sky behind both pictures (and the window's background), and
+// the grass of the hill (and the window below the scene).
 constexpr uint8_t sky[3] = {16, 20, 56};
+constexpr uint8_t grass[3] = {24, 52, 36};
 // Where the comet goes in the scene once the bell has rung, and where its
 // head lies in the comet picture.
 constexpr int comet_x = 470, comet_y = 2;

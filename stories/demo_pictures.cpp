@@ -71,8 +71,8 @@ int hill_top(int x) {
 picture scene() {
     picture p = blank(scene_width, scene_height);
     stars(p);
-    const color grass = {24, 52, 36};
-    for (int x = 0; x < p.width; x++) fill(p, x, hill_top(x), x + 1, p.height, grass);
+    const color hill = {double(grass[0]), double(grass[1]), double(grass[2])};
+    for (int x = 0; x < p.width; x++) fill(p, x, hill_top(x), x + 1, p.height, hill);
     // The observatory: a stone drum under a silver dome with its slot shut.
     const int centre = scene_width / 2, dome_base = 34, dome_radius = 20;
     fill(p, centre - 20, dome_base, centre + 20, 50, {150, 146, 140});
@@ -133,6 +133,9 @@ bool write_png(const picture &p, png_bytep *rows, std::vector<uint8_t> *out) {
     png_set_write_fn(png, out, append_bytes, no_flush);
     png_set_IHDR(png, info, png_uint_32(p.width), png_uint_32(p.height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Encoded for a display of gamma 2.2, so that such a display shows the
+    // colours as given and the sky meets the window's background exactly.
+    png_set_gAMA(png, info, 1 / 2.2);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);

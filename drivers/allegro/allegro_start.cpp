@@ -86,12 +86,12 @@ void name_the_window() {
 }
 
 // The program's sound goes down before the system it runs on.
-void stop_companions() {
+void before_system_down() {
     const allegro_program_hooks *hooks = allegro_installed_hooks;
     if (hooks && hooks->before_suspend) hooks->before_suspend();
 }
 
-void start_companions() {
+void after_system_up() {
     const allegro_program_hooks *hooks = allegro_installed_hooks;
     if (hooks && hooks->after_resume) hooks->after_resume();
 }
@@ -180,13 +180,13 @@ void allegro_screen_end() {}
 void allegro_restore_for_exit() {
     if (!d.started) return;
     d.started = false;
-    stop_companions();
+    before_system_down();
     allegro_exit();
 }
 
 void allegro_screen_suspend() {
     if (!d.started) return;
-    stop_companions();
+    before_system_down();
     allegro_exit();
     d.started = false;
 }
@@ -206,5 +206,5 @@ void allegro_screen_resume() {
     d.last_cleared = -1;
     d.started = true;
     if (d.pointer_shown) allegro_input.pointer_visible(true);
-    start_companions();
+    after_system_up();
 }

@@ -29,7 +29,8 @@ void char_tables_set_display_map(const unsigned char *map);
 // ASCII stand-ins for Latin-1 A0-FF, null where there is none.
 extern const char *const transliteration_table[96];
 
-// Builds the tables from the -latin setting and the installed display map.
+// Builds the tables from the -latin setting and the installed display map
+// (or the given one; null shows no Latin-1 character).
 void char_tables_init();
 void char_tables_build(int latin, const unsigned char *display_map);
 

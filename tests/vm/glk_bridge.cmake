@@ -4,12 +4,7 @@ vell_test(vm_glk_bridge_test
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/linked_vm_host.cpp ${CMAKE_CURRENT_LIST_DIR}/glk_bridge_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/glk_bridge_contract_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/glk_registry_test.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/glk_bridge_fixture.cpp
-          ${vell_fake_glk}
-  LIBS vell_vm vell_glk_dispatch vell_test_support)
-# Registry nodes from storage that can be made to run out.
-vell_test(vm_glk_registry_storage_test
-  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/linked_vm_host.cpp ${CMAKE_CURRENT_LIST_DIR}/glk_registry_storage_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/glk_registry_storage_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/glk_bridge_fixture.cpp
           ${vell_fake_glk}
   LIBS vell_vm vell_glk_dispatch vell_test_support)

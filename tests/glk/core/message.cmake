@@ -6,5 +6,4 @@ vell_test(glk_core_message_test
     ${PROJECT_SOURCE_DIR}/tests/support/fakes/no_windows_or_channels.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/linked_glk_objects.cpp
    
-    ${PROJECT_SOURCE_DIR}/tests/support/fakes/no_display_map.cpp
   LIBS vell_fake_screen vell_glk_core vell_glk_dispatch vell_test_support)

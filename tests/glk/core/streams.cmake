@@ -14,7 +14,6 @@ vell_test(glk_core_stream_loader_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/stream_loader_test.cpp
     ${PROJECT_SOURCE_DIR}/programs/common/vm_host.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/fakes/no_display_map.cpp
     ${CMAKE_CURRENT_LIST_DIR}/other_objects_fake.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/fakes/no_windows_or_channels.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/linked_glk_objects.cpp

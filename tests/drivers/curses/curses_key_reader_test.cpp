@@ -5,6 +5,7 @@
 #include <curses.h>
 
 #include <deque>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -110,9 +111,6 @@ const reader_case kCases[] = {
     {"key_codes", std::vector<int32_t>{KEY_LEFT, 127, KEY_F(2)}, true, {260, 8, 266}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Input, KeyReader, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<reader_case> &info) {
-                             return std::string(info.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(Input, KeyReader, testing::ValuesIn(kCases));
 
 }  // namespace

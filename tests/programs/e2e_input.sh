@@ -7,7 +7,8 @@
 # Cases: editor, history, key, pager, refresh, shell, exit, sigterm, sighup,
 # idle, idle_timer; latin, latin_option, latin_settings, byte_locale (the
 # character set: typed and shown Latin-1 under UTF-8 and with -latin no or
-# LATIN1 OFF, and input under a locale that is not UTF-8).  Every case ends by typing "quit", answering "Hit any
+# LATIN1 OFF, and input under a locale that is not UTF-8); links (the link
+# chooser on Shift-Tab and Ctrl-Tab).  Every case ends by typing "quit", answering "Hit any
 # key to exit." and checking the exit status and the terminal modes; the
 # signal cases end by the signal instead (status 0, terminal restored).
 # Exits 77 (skipped) when tmux or the terminal description is missing.
@@ -219,6 +220,20 @@ latin)
 latin_option|latin_settings)
     # The PC code page: no À, and ø as its nearest glyph.
     check_line "Àéø" "éφ" ;;
+links)
+    type_line "links"
+    wait_for "Go [5]north or to the [7]café"
+    send_keys BTab                                # Shift-Tab: newest first
+    wait_for "7:café"
+    send_text "x"                                 # any other key: the next
+    wait_for "5:north"
+    send_keys Escape                              # no link taken
+    wait_gone "5:north"
+    send_keys -H 1b 5b 32 37 3b 35 3b 39 7e       # Ctrl-Tab as xterm reports it
+    wait_for "7:café"
+    send_keys Enter
+    wait_for "LINK 7"
+    check_line "after" "after" ;;
 byte_locale)
     # Each byte is a character (none of these two can be shown): nothing
     # waits for the rest of a character.

@@ -81,7 +81,8 @@ void textbuf_rewrap_restore(textbuf_record *tb) {
     if (!r.pending) return;
     r.pending = 0;
     int32_t last_top = at_least_zero(tb->line_count - tb->height);
-    int32_t top = r.top_position < 0 ? last_top : std::min(row_holding(tb, r.top_position), last_top);
+    int32_t top = r.top_position < 0 ? last_top : row_holding(tb, r.top_position);
+    if (top > last_top) top = last_top;
     tb->top_line = top;
     tb->top_position = top < tb->line_count ? tb->lines[top].position : tb->length;
     // Text printed since then begins on the seen mark's line: still unseen.

@@ -15,6 +15,7 @@ namespace {
 
 // Stands for a pause: the read that meets it gets nothing.
 constexpr int32_t kPause = -2;
+const std::vector<int32_t> kPaused = {kPause};
 
 struct scripted_input {
     std::deque<int32_t> values;
@@ -76,14 +77,15 @@ TEST_P(KeyReader, MakesTheKeys) {
 
 const reader_case kCases[] = {
     // UTF-8 characters become their Latin-1 codes.
-    {"accented_capitals", bytes("\xC3\x80\xC3\x88\xC3\x8B\xC3\x8F"), true, {0xC0, 0xC8, 0xCB, 0xCF}},
+    {"accented_capitals", bytes("\xC3\x80\xC3\x88\xC3\x8B\xC3\x8F"), true,
+     {0xC0, 0xC8, 0xCB, 0xCF}},
     {"o_slash_and_ascii", bytes("\xC3\xB8x"), true, {0xF8, 'x'}},
     {"beyond_latin1_is_no_key", bytes("\xE2\x82\xAC" "a\xF0\x9F\x98\x80" "b"), true, {'a', 'b'}},
     // Broken sequences are dropped; what cannot continue one starts the next key.
     {"invalid_byte", bytes("\xFF" "a\xFE\xC0\x80\xC1" "b"), true, {'a', 'b'}},
     {"stray_continuation", bytes("\x80\xBF" "a"), true, {'a'}},
     {"incomplete_before_ascii", bytes("\xC3" "a\xE2\x82" "b"), true, {'a', 'b'}},
-    {"incomplete_at_a_pause", bytes("\xC3") + std::vector<int32_t>{kPause} + bytes("b"), true, {'b'}},
+    {"incomplete_at_a_pause", bytes("\xC3") + kPaused + bytes("b"), true, {'b'}},
     {"incomplete_at_the_end", bytes("x\xE2\x82"), true, {'x'}},
     {"lead_after_lead", bytes("\xC3\xC3\xA9"), true, {0xE9}},
     {"overlong_and_surrogate", bytes("\xE0\x80\x80\xED\xA0\x80" "c"), true, {'c'}},
@@ -98,7 +100,7 @@ const reader_case kCases[] = {
     {"alt_f2", bytes("\x1B[1;3Q\x1BO3Qz"), false, {'z'}},
     {"alt_with_a_character", bytes("\x1Bx\x1B\xC3\xA9" "a"), true, {'a'}},
     {"alt_with_a_key", std::vector<int32_t>{27, KEY_UP, 'a'}, true, {'a'}},
-    {"sequence_cut_by_a_pause", bytes("\x1B[1;") + std::vector<int32_t>{kPause} + bytes("q"), true, {'q'}},
+    {"sequence_cut_by_a_pause", bytes("\x1B[1;") + kPaused + bytes("q"), true, {'q'}},
     {"sequence_cut_by_a_control", bytes("\x1B[1\r"), true, {13}},
     {"very_long_sequence", bytes("\x1B[" + std::string(100, '1') + "Hx"), true, {'x'}},
     // Tab with Shift or Ctrl is the link chooser's key.

@@ -137,7 +137,8 @@ protected:
     }
     // Halves the buffer's width with a window beside it; `back` closes it.
     void narrow() {
-        beside = glk_window_open(win, winmethod_Right | winmethod_Proportional, 50, wintype_Blank, 0);
+        beside = glk_window_open(win, winmethod_Right | winmethod_Proportional, 50,
+                                 wintype_Blank, 0);
         ASSERT_EQ(tb->width, 20);
     }
     void widen() {

@@ -112,3 +112,10 @@ const char *char_printable_form(glui32 ch) {
     std::snprintf(octal, sizeof octal, "\\%03o", c);
     return octal;
 }
+
+const char *char_display_form(unsigned char ch) {
+    static char code[2];
+    if (!char_output_class[ch]) return char_printable_form(ch);
+    code[0] = static_cast<char>(typed_to_display(ch));
+    return code;
+}

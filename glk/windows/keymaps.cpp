@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "glk/core/chars.h"
 #include "glk/core/message.h"
 #include "glk/windows/editor.h"
 
@@ -232,7 +233,8 @@ const char *key_name(library_key_code key) {
     default: break;
     }
     if (fixed) std::snprintf(name, sizeof name, "%s", fixed);
-    else if (key >= 32 && key <= 255) std::snprintf(name, sizeof name, "%c", char(key));
+    else if (key >= 32 && key <= 255)
+        std::snprintf(name, sizeof name, "%s", char_display_form(uint8_t(key)));
     else if (key >= 0 && key < 32) std::snprintf(name, sizeof name, "ctrl-%c", char(key + 64));
     else std::snprintf(name, sizeof name, "unknown key (%d)", int(key));
     return name;

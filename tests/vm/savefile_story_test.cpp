@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "tests/support/image_builder.h"
@@ -17,6 +18,11 @@ namespace {
 
 enum class Medium { file, memory };
 enum class Destination { address, local };
+
+void PrintTo(Medium m, std::ostream *out) { *out << (m == Medium::file ? "file" : "memory"); }
+void PrintTo(Destination d, std::ostream *out) {
+    *out << (d == Destination::address ? "address" : "local");
+}
 
 // main: protects a 16-byte log, sets the counter to 5, saves, logs the save's
 // result, sets the counter to 99, restores, and logs 1 if the restore failed.

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,14 @@ struct scan_case {
     std::vector<std::pair<int, style_word>> styles;
     std::string echo;
 };
+
+// The scanned text as the test's name, control characters in caret form.
+void PrintTo(const scan_case &c, std::ostream *out) {
+    for (unsigned char ch : c.text) {
+        if (ch < 32) *out << '^' << char(ch + 64);
+        else *out << char(ch);
+    }
+}
 
 class SettingsScanner : public ::testing::TestWithParam<scan_case> {
 protected:

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "glk/windows/editor.h"
+#include "glk/windows/keymaps.h"
 #include "glk/windows/pager.h"
 
 namespace {
@@ -119,12 +120,12 @@ void textbuf_scroll(window_record *win, int32_t code) {
     int32_t last = at_least_zero(tb->line_count - tb->height);
     int32_t top = tb->top_line;
     switch (code) {
-    case 3: top -= 1; break;
-    case 4: top += 1; break;
-    case 7: top = 0; break;
-    case 8: top = last; break;
-    case 9: top -= tb->height; break;
-    case 10: top += tb->height; break;
+    case edit_earlier: top -= 1; break;
+    case edit_later: top += 1; break;
+    case edit_to_top: top = 0; break;
+    case edit_to_bottom: top = last; break;
+    case edit_page_up: top -= tb->height; break;
+    case edit_page_down: top += tb->height; break;
     default: break;
     }
     if (top > last) top = last;

@@ -194,8 +194,8 @@ TEST_F(Rewrap, AViewScrolledBackStaysAndNothingIsPaged) {
     print_long_lines(60);
     select_start();
     buffers_page(1);
-    textbuf_scroll(win, 7);
-    textbuf_scroll(win, 4);
+    textbuf_scroll(win, edit_to_top);
+    textbuf_scroll(win, edit_later);
     ASSERT_EQ(top_text(), "line 001");
     narrow();
     select_start();

@@ -1,7 +1,9 @@
 #include "programs/common/glk_library.h"
 
+#include "glk/core/exit.h"
 #include "glk/core/fileref.h"
 #include "glk/core/stream_record.h"
+#include "glk/windows/exit_pages.h"
 #include "glk/windows/windows.h"
 
 glk_function_table glk_library_functions() {
@@ -20,4 +22,5 @@ void glk_library_install(void (*add_build_functions)(glk_function_table *table),
     add_build_functions(&functions);
     places = {window_dispatch_rock, stream_dispatch_rock, fileref_dispatch_rock, schannel_rock};
     dispatch_install(&functions, &places);
+    exit_pager = windows_page_before_exit;
 }

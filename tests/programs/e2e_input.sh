@@ -4,11 +4,11 @@
 # "GOT n <line>" (n counting the lines), so real keys can be checked against
 # what the editor delivered.
 #   e2e_input.sh PROGRAM STORY CASE
-# Cases: editor, history, key, pager, refresh, shell, exit, sigterm, sighup,
-# idle, idle_timer; latin, latin_option, latin_settings, byte_locale (the
-# character set: typed and shown Latin-1 under UTF-8 and with -latin no or
-# LATIN1 OFF, and input under a locale that is not UTF-8); links (the link
-# chooser on Shift-Tab and Ctrl-Tab).  Every case ends by typing "quit", answering "Hit any
+# Cases: editor, history, key, pager, refresh, shell, exit, exit_pages,
+# sigterm, sighup, idle, idle_timer; latin, latin_option, latin_settings,
+# byte_locale (the character set: typed and shown Latin-1 under UTF-8 and
+# with -latin no or LATIN1 OFF, and input under a locale that is not UTF-8);
+# links (the link chooser on Shift-Tab and Ctrl-Tab).  Every case ends by typing "quit", answering "Hit any
 # key to exit." and checking the exit status and the terminal modes; the
 # signal cases end by the signal instead (status 0, terminal restored).
 # Exits 77 (skipped) when tmux or the terminal description is missing.
@@ -239,6 +239,34 @@ byte_locale)
     # waits for the rest of a character.
     check_line "é" ""
     check_line "on" "on" ;;
+exit_pages)
+    # The story prints 100 lines and ends: they come a page a key, and the
+    # exit prompt only under the last of them.
+    type_line "last"
+    wait_for "[MORE"
+    [[ $screen == *"GOT 1 <last>"* ]] || fail "the first page does not start after the command"
+    [[ $screen == *"Hit any key to exit."* ]] && fail "the exit prompt came before the pages"
+    pages=1
+    while [[ $screen != *"Hit any key to exit."* ]]; do
+        first=$screen
+        send_keys Space
+        for _ in $(seq 1 50); do
+            screen=$(pane)
+            [ "$screen" != "$first" ] && break
+            sleep 0.1
+        done
+        [ "$screen" != "$first" ] || fail "a key did not continue"
+        pages=$((pages + 1))
+        [ $pages -le 10 ] || fail "too many pages"
+    done
+    [[ $screen == *"LINE 100"* ]] || fail "the exit prompt is not under the last line"
+    [ $pages -ge 5 ] || fail "100 lines and the prompt in $pages screens"
+    send_keys Space
+    wait_for "TTY-"
+    [[ $screen == *TTY-SAME* ]] || fail "terminal modes not restored"
+    [[ $screen == *"[status 0]"* ]] || fail "status not 0"
+    echo "ok ($case_name)"
+    exit 0 ;;
 sigterm|sighup)
     check_line "first" "first"
     kill -"${case_name#sig}" "$(cat "$work/pid")"

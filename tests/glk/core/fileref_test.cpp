@@ -58,6 +58,8 @@ TEST_F(Filerefs, StoryNamesStayInTheWorkingDirectory) {
         {"back\\slash", fileusage_Data, "back\\slash.glkdata"},
         {"bell\x07tab\tdel\x7f" "end", fileusage_Data, "bell-tab-del-end.glkdata"},
         {"new\nline", fileusage_Data, "new-line.glkdata"},
+        {"c1\x85" "x\x9b" "y", fileusage_Data, "c1-x-y.glkdata"},
+        {"caf\xe9", fileusage_Data, "caf\xe9.glkdata"},
         {"glk.cfg", fileusage_Data, "glk.cfg.glkdata"},
         {"castle.sav", fileusage_SavedGame, "castle.sav.glksave"},
         {"castle.glksave", fileusage_SavedGame, "castle.glksave"},

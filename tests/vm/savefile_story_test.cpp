@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/image_builder.h"
+#include "tests/support/temp_directory.h"
 #include "tests/vm/savefile_support.h"
 #include "tests/vm/vmcore_harness.h"
 #include "vm/memory.h"
@@ -77,22 +78,16 @@ std::vector<uint8_t> saveRestoreStory(Medium medium, Destination destination, Im
 }
 
 struct SavingStories : testing::TestWithParam<std::tuple<Medium, Destination>> {
-    std::string directory, previous;
+    temp_directory scratch{"vell-stories"};
+    std::string directory = scratch.path;
+    working_directory inside{directory};
     void SetUp() override {
+        ASSERT_FALSE(inside.previous.empty());
         ensureObjectRegistry();
-        char name[] = "/tmp/vell-stories-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        directory = name;
-        char here[4096];
-        previous = getcwd(here, sizeof here);
-        ASSERT_EQ(chdir(directory.c_str()), 0);
     }
     void TearDown() override {
         closeAllStreams();
         releaseStory();
-        unlink((directory + "/vell-story.sav.glksave").c_str());
-        EXPECT_EQ(chdir(previous.c_str()), 0);
-        rmdir(directory.c_str());
     }
 };
 

@@ -19,6 +19,7 @@
 #include "glk/core/fileref.h"
 #include "glk/dispatch/dispatch.h"
 #include "tests/glk/core/fileref_fakes.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -81,21 +82,14 @@ TEST(DiskNames, EveryLatin1CharacterGoesToUtf8AndBack) {
 // In a fresh working directory: what each kind of file reference leaves on
 // disk, and that the library finds it again under its Latin-1 name.
 struct NamesOnDisk : testing::Test {
-    std::string dir, previous;
+    temp_directory scratch{"vell-names"};
+    std::string dir = scratch.path;
+    working_directory inside{dir};
     void SetUp() override {
+        ASSERT_FALSE(inside.previous.empty());
         fileref_fakes_reset();
-        char name[] = "/tmp/vell-names-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        char here[4096];
-        previous = getcwd(here, sizeof here);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
     }
-    void TearDown() override {
-        fileref_fakes_reset();
-        EXPECT_EQ(chdir(previous.c_str()), 0);
-        EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
-    }
+    void TearDown() override { fileref_fakes_reset(); }
     static std::vector<std::string> entries(const std::string &path) {
         std::vector<std::string> names;
         if (DIR *d = opendir(path.c_str())) {

@@ -7,6 +7,7 @@
 
 #include "glk/core/chars.h"
 #include "tests/glk/windows/input_fakes.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -289,14 +290,9 @@ TEST_F(Keys, ScreenCommandsRepaintAfterwards) {
 
 class Shell : public Keys {
 protected:
-    std::string dir;
-    void SetUp() override {
-        Keys::SetUp();
-        char pattern[] = "/tmp/vell_shell_XXXXXX";
-        dir = mkdtemp(pattern);
-    }
+    temp_directory scratch{"vell-shell"};
+    std::string dir = scratch.path;
     void TearDown() override {
-        std::system(("rm -rf " + dir).c_str());
         unsetenv("COMSPEC");
         Keys::TearDown();
     }

@@ -18,6 +18,7 @@
 #include "glk/core/styles.h"
 #include "glk/windows/keymaps.h"
 #include "programs/common/config.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 std::vector<std::pair<std::string, library_key_code>> gBindings;
@@ -183,20 +184,17 @@ TEST_F(SettingsBindings, BindkeyLinesOfAnyLength) {
 // The lookup: GLKCFG or glk.cfg, then the same name after GLKDIR.
 class SettingsFile : public ::testing::Test {
 protected:
-    std::string dir;
+    temp_directory scratch{"vell-config"};
+    std::string dir = scratch.path;
     void SetUp() override {
         reset_settings();
-        char path[] = "/tmp/vell-config-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        dir = path;
+        ASSERT_FALSE(dir.empty());
         unsetenv("GLKCFG");
         unsetenv("GLKDIR");
     }
     void TearDown() override {
         unsetenv("GLKCFG");
         unsetenv("GLKDIR");
-        std::string command = "rm -rf '" + dir + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
     }
     void write(const std::string &name, const std::string &text) {
         std::ofstream(dir + "/" + name, std::ios::binary) << text;

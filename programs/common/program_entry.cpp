@@ -48,6 +48,7 @@ int program_main(int argc, char **argv, const program_build &build) {
         argc = 1;
         argv = fallback_argv;
     }
+    options_defaults = library_settings;
     config_read_file();
     // The program's name is a name on disk; the prompts offer Latin-1.
     char *name = name_from_disk(gameNameFromPath(argv[0]), nullptr);

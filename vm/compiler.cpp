@@ -148,7 +148,7 @@ static void resolveBranches() {
         uint32_t *op = gBlockHeader + at;
         uint32_t index = op[0];
         if (uint32_t *t = findRecord(op[1])) {
-            index += kBranchFormStride;  // _const becomes _by
+            index += (kBranchByForm - kBranchConstForm) * kBranchFormStride;  // _const becomes _by
             op[1] = uint32_t(int32_t(recordCodeOffset(t)) - int32_t(at + 2));
         }
         op[0] = gLabelTable[index];

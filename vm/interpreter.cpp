@@ -116,6 +116,9 @@ uint32_t *reserveArguments(uint32_t count) {
 
 namespace {
 
+// Function type bytes: arguments arrive on the value stack, or in locals.
+constexpr uint32_t kStackArgsFunction = 0xC0, kLocalArgsFunction = 0xC1;
+
 struct FunctionHeader {
     uint32_t type;
     uint64_t locals;
@@ -262,13 +265,13 @@ do_enter_function_L1: {
     sp += 3;
     locals = sp;
     nlocals = n;
-    if (h.type == 0xC0) {
+    if (h.type == kStackArgsFunction) {
         for (uint32_t k = 0; k < n; ++k) *sp++ = 0;
         values = sp;
         if (uint64_t(L2) + 1 > uint64_t(stackEnd - sp)) stackOverflow();
         for (uint32_t k = 0; k < L2; ++k) *sp++ = args[k];
         *sp++ = L2;
-    } else if (h.type == 0xC1) {
+    } else if (h.type == kLocalArgsFunction) {
         const uint32_t given = L2 < n ? L2 : n;
         for (uint32_t k = 0; k < given; ++k) locals[k] = args[L2 - 1 - k];
         for (uint32_t k = given; k < n; ++k) locals[k] = 0;
@@ -287,10 +290,14 @@ do_debug_step:
 
     // ---- Calls ------------------------------------------------------------
 #define CALL_STUBS(prefix, before) \
-do_##prefix##call_stub_discard: before; PUSH_STUB(0, 0, pc[0]); pc += 1; goto do_enter_function_L1; \
-do_##prefix##call_stub_addr:    before; PUSH_STUB(1, pc[0], pc[1]); pc += 2; goto do_enter_function_L1; \
-do_##prefix##call_stub_local:   before; PUSH_STUB(2, pc[0], pc[1]); pc += 2; goto do_enter_function_L1; \
-do_##prefix##call_stub_stack:   before; PUSH_STUB(3, 0, pc[0]); pc += 1; goto do_enter_function_L1;
+do_##prefix##call_stub_discard: before; PUSH_STUB(StubType::discard, 0, pc[0]); pc += 1; \
+    goto do_enter_function_L1; \
+do_##prefix##call_stub_addr: before; PUSH_STUB(StubType::memory, pc[0], pc[1]); pc += 2; \
+    goto do_enter_function_L1; \
+do_##prefix##call_stub_local: before; PUSH_STUB(StubType::local, pc[0], pc[1]); pc += 2; \
+    goto do_enter_function_L1; \
+do_##prefix##call_stub_stack: before; PUSH_STUB(StubType::push, 0, pc[0]); pc += 1; \
+    goto do_enter_function_L1;
 
     CALL_STUBS(args_stack_, ARGS_STACK())
     CALL_STUBS(, (void)0)
@@ -333,7 +340,8 @@ pop_stub: {
     }
     sp -= 4;
     const uint32_t type = sp[0], dest = sp[1], resume = sp[2], frame = sp[3] / 4;
-    if (type <= 3 || type == 10 || type == 12 || type == 13) {
+    if (type <= StubType::push || type == StubType::compressedString || type == StubType::number ||
+        type == StubType::cString) {
         // The frame must lie wholly below the stub: its two header words,
         // its locals after them, its end at or below the stub.
         const uint64_t depth = uint64_t(sp - base);
@@ -347,23 +355,23 @@ pop_stub: {
         nlocals = frameWords - localsWords;
     }
     switch (type) {
-    case 0:
+    case StubType::discard:
         break;
-    case 1:
+    case StubType::memory:
         memWrite32(dest, L1);
         break;
-    case 2:
+    case StubType::local:
         if (dest / 4 >= nlocals) badStub();
         locals[dest / 4] = L1;
         break;
-    case 3:
+    case StubType::push:
         PUSH(L1);
         break;
-    case 11:
+    case StubType::code:
         // The frame stays: it must still be the one below the stub.
         if (values > sp) badStub();
         break;
-    case 10: case 12: case 13: {
+    case StubType::compressedString: case StubType::number: case StubType::cString: {
         PUBLISH();
         const OutputStep step = resumeStringOutput(type, dest, resume);
         sp = gStackPointer;
@@ -380,13 +388,13 @@ pop_stub: {
 #define CATCH_TOKEN() (uint32_t(sp - base) * 4 + 16)
 do_catch_stub_discard:
     if (stackEnd - sp < 4) stackOverflow();
-    PUSH_STUB(0, 0, pc[0]);
+    PUSH_STUB(StubType::discard, 0, pc[0]);
     pc += 1;
     NEXT;
 do_catch_stub_addr:
     if (stackEnd - sp < 4) stackOverflow();
     memWrite32(pc[0], CATCH_TOKEN());
-    PUSH_STUB(1, pc[0], pc[1]);
+    PUSH_STUB(StubType::memory, pc[0], pc[1]);
     pc += 2;
     NEXT;
 do_catch_stub_local: {
@@ -394,13 +402,13 @@ do_catch_stub_local: {
     const uint32_t i = pc[0] / 4;
     LOCAL_INDEX(i);
     locals[i] = CATCH_TOKEN();
-    PUSH_STUB(2, pc[0], pc[1]);
+    PUSH_STUB(StubType::local, pc[0], pc[1]);
     pc += 2;
     NEXT;
 }
 do_catch_stub_stack:
     if (stackEnd - sp < 5) stackOverflow();
-    PUSH_STUB(3, 0, pc[0]);
+    PUSH_STUB(StubType::push, 0, pc[0]);
     *sp = uint32_t(sp - base) * 4;
     ++sp;
     pc += 1;
@@ -414,10 +422,10 @@ do_throw:
 
     // ---- Save and undo -----------------------------------------------------
 #define RESULT_STUBS(family, action) \
-do_##family##_stub_discard: PUSH_STUB(0, 0, pc[0]); pc += 1; goto family##_action; \
-do_##family##_stub_addr:    PUSH_STUB(1, pc[0], pc[1]); pc += 2; goto family##_action; \
-do_##family##_stub_local:   PUSH_STUB(2, pc[0], pc[1]); pc += 2; goto family##_action; \
-do_##family##_stub_stack:   PUSH_STUB(3, 0, pc[0]); pc += 1; goto family##_action; \
+do_##family##_stub_discard: PUSH_STUB(StubType::discard, 0, pc[0]); pc += 1; goto family##_action; \
+do_##family##_stub_addr: PUSH_STUB(StubType::memory, pc[0], pc[1]); pc += 2; goto family##_action; \
+do_##family##_stub_local: PUSH_STUB(StubType::local, pc[0], pc[1]); pc += 2; goto family##_action; \
+do_##family##_stub_stack: PUSH_STUB(StubType::push, 0, pc[0]); pc += 1; goto family##_action; \
 family##_action: action; goto pop_stub;
 
     RESULT_STUBS(save, {

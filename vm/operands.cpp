@@ -12,6 +12,16 @@
 
 namespace {
 
+// Operand modes, named by what the operand is and how many data bytes
+// follow for it.  Modes 4 and 12 are not used.
+enum : uint32_t {
+    kModeZero = 0, kModeConst1 = 1, kModeConst2 = 2, kModeConst4 = 3,
+    kModeAddr1 = 5, kModeAddr2 = 6, kModeAddr4 = 7,
+    kModeStack = 8,
+    kModeLocal1 = 9, kModeLocal2 = 10, kModeLocal4 = 11,
+    kModeRam1 = 13, kModeRam2 = 14, kModeRam4 = 15,
+};
+
 constexpr uint8_t kDataBytes[16] = {0, 1, 2, 4, 0, 1, 2, 4, 0, 1, 2, 4, 0, 1, 2, 4};
 
 // Reads n bytes of operand data as an unsigned value and advances pc.
@@ -22,6 +32,12 @@ uint32_t readData(uint32_t &pc, uint32_t n) {
     else if (n == 4) v = memRead32(pc);
     pc += n;
     return v;
+}
+
+// The address an addr or ram operand names; RamStart-relative for ram.
+uint32_t readAddress(uint32_t &pc, uint32_t mode) {
+    const uint32_t a = readData(pc, kDataBytes[mode]);
+    return mode >= kModeRam1 ? a + gRamStart : a;
 }
 
 void readModeNibbles(uint32_t &pc, uint32_t n, uint8_t *modes) {
@@ -38,20 +54,20 @@ int emitLoadOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width,
                     uint32_t *constant) {
     uint32_t value = 0;
     switch (mode) {
-    case 0:
+    case kModeZero:
         break;
-    case 1:
+    case kModeConst1:
         value = uint32_t(int32_t(int8_t(readData(pc, 1))));
         break;
-    case 2:
+    case kModeConst2:
         value = uint32_t(int32_t(int16_t(readData(pc, 2))));
         break;
-    case 3:
+    case kModeConst4:
         value = readData(pc, 4);
         break;
-    case 5: case 6: case 7: case 13: case 14: case 15: {
-        uint32_t a = readData(pc, kDataBytes[mode]);
-        if (mode >= 13) a += gRamStart;
+    case kModeAddr1: case kModeAddr2: case kModeAddr4:
+    case kModeRam1: case kModeRam2: case kModeRam4: {
+        const uint32_t a = readAddress(pc, mode);
         // Only an operand that lies wholly in the image can never change.
         if (uint64_t(a) + width > gRamStart) {
             if (width == 4) {
@@ -69,14 +85,14 @@ int emitLoadOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width,
         value = width == 4 ? memRead32(a) : width == 2 ? memRead16(a) : memRead8(a);
         break;
     }
-    case 8:
+    case kModeStack:
         emitWithPeephole(kLoadStackBase + reg);
         return 0;
-    case 9: case 10: case 11:
+    case kModeLocal1: case kModeLocal2: case kModeLocal4:
         emitWithPeephole(kLoadLocalBase + reg);
         emitWord(readData(pc, kDataBytes[mode]) / 4);
         return 0;
-    default:  // 4 and 12
+    default:  // the unused modes
         abortBadOpcode();
     }
     if (constant) {
@@ -91,16 +107,16 @@ int emitLoadOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width,
 // Stores S1 (reg 0) or S2 (reg 1) by a store mode.
 void emitStoreOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width) {
     switch (mode) {
-    case 8:
+    case kModeStack:
         emitWithPeephole(OP_S1_stack + reg);
         return;
-    case 9: case 10: case 11:
+    case kModeLocal1: case kModeLocal2: case kModeLocal4:
         emitWithPeephole(OP_S1_local + reg);
         emitWord(readData(pc, kDataBytes[mode]) / 4);
         return;
-    case 5: case 6: case 7: case 13: case 14: case 15: {
-        uint32_t a = readData(pc, kDataBytes[mode]);
-        if (mode >= 13) a += gRamStart;
+    case kModeAddr1: case kModeAddr2: case kModeAddr4:
+    case kModeRam1: case kModeRam2: case kModeRam4: {
+        const uint32_t a = readAddress(pc, mode);
         if (width == 4) {
             emitWithPeephole(OP_S1_addr + reg);
         } else {
@@ -120,18 +136,16 @@ void emitStoreOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width)
 // followed by the resume PC; the next instruction becomes an entry point.
 void emitResultStub(uint32_t &pc, uint32_t mode, uint32_t family) {
     switch (mode) {
-    case 5: case 6: case 7: case 13: case 14: case 15: {
-        uint32_t a = readData(pc, kDataBytes[mode]);
-        if (mode >= 13) a += gRamStart;
-        emitWithPeephole(family + 1);
-        emitWord(a);
+    case kModeAddr1: case kModeAddr2: case kModeAddr4:
+    case kModeRam1: case kModeRam2: case kModeRam4:
+        emitWithPeephole(family + kStubToMemory);
+        emitWord(readAddress(pc, mode));
         break;
-    }
-    case 8:
-        emitWithPeephole(family + 3);
+    case kModeStack:
+        emitWithPeephole(family + kStubToStack);
         break;
-    case 9: case 10: case 11:
-        emitWithPeephole(family + 2);
+    case kModeLocal1: case kModeLocal2: case kModeLocal4:
+        emitWithPeephole(family + kStubToLocal);
         emitWord(readData(pc, kDataBytes[mode]));
         break;
     default:
@@ -148,11 +162,11 @@ void compileBranchOperand(uint32_t &pc, uint32_t base, uint32_t reg, uint32_t mo
     uint32_t offset;
     if (emitLoadOperand(pc, reg, mode, 4, &offset)) {
         if (offset == 0) {
-            emitWithPeephole(base + 3 * kBranchFormStride);
+            emitWithPeephole(base + kBranchReturn0Form * kBranchFormStride);
         } else if (offset == 1) {
-            emitWithPeephole(base + 4 * kBranchFormStride);
+            emitWithPeephole(base + kBranchReturn1Form * kBranchFormStride);
         } else {
-            emitBranch(base + kBranchFormStride, pc + offset - 2);
+            emitBranch(base + kBranchConstForm * kBranchFormStride, pc + offset - 2);
             resetPeephole();
         }
         return;

@@ -22,6 +22,13 @@ enum : uint32_t {
     kValueOpCount = 21,                     // value operations per form
     kBranchFormStride = 13,                 // _var, _const, _by, _return0, _return1
     kStubFamilyStride = 4,                  // discard, addr, local, stack
+    kStubToMemory = 1,                      // a stub family's members after discard
+    kStubToLocal = 2,
+    kStubToStack = 3,
+    kBranchConstForm = 1,                   // a branch's forms after _var, in strides
+    kBranchByForm = 2,
+    kBranchReturn0Form = 3,
+    kBranchReturn1Form = 4,
 };
 
 extern const char *const gOpNames[kOperationCount];

@@ -40,6 +40,12 @@ uint32_t readAddress(uint32_t &pc, uint32_t mode) {
     return mode >= kModeRam1 ? a + gRamStart : a;
 }
 
+// The operand word of a load or store of a local.
+void emitLocalIndex(uint32_t index) {
+    noteLocalIndex(index);
+    emitWord(index);
+}
+
 void readModeNibbles(uint32_t &pc, uint32_t n, uint8_t *modes) {
     for (uint32_t i = 0; i < n; i += 2) {
         const uint32_t byte = memRead8(pc++);
@@ -90,7 +96,7 @@ int emitLoadOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width,
         return 0;
     case kModeLocal1: case kModeLocal2: case kModeLocal4:
         emitWithPeephole(kLoadLocalBase + reg);
-        emitWord(readData(pc, kDataBytes[mode]) / 4);
+        emitLocalIndex(readData(pc, kDataBytes[mode]) / 4);
         return 0;
     default:  // the unused modes
         abortBadOpcode();
@@ -112,7 +118,7 @@ void emitStoreOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width)
         return;
     case kModeLocal1: case kModeLocal2: case kModeLocal4:
         emitWithPeephole(OP_S1_local + reg);
-        emitWord(readData(pc, kDataBytes[mode]) / 4);
+        emitLocalIndex(readData(pc, kDataBytes[mode]) / 4);
         return;
     case kModeAddr1: case kModeAddr2: case kModeAddr4:
     case kModeRam1: case kModeRam2: case kModeRam4: {

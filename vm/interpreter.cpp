@@ -173,9 +173,6 @@ namespace {
     X(return_L1_local) X(astore_L3_local) X(astores_L3_local) X(astoreb_L3_local) \
     X(astorebit_L3_local)
 
-// Frames and argument lists are a few words long: plain loops for them, not
-// calls of memset and memcpy.
-[[gnu::optimize("no-tree-loop-distribute-patterns")]]
 void runLoop(bool publishOnly, uint32_t cacheSize) {
     static const void *const kChecked[kOperationCount] = {
 #define OP(name) &&do_##name,
@@ -342,7 +339,8 @@ do_enter_function_L1: {
         sp += n;
         values = sp;
     } else if (h.type == kStackArgsFunction) {
-        for (uint32_t k = 0; k < n; ++k) *sp++ = 0;
+        for (uint32_t k = 0; k < n; ++k) locals[k] = 0;
+        sp += n;
         values = sp;
         if (uint64_t(L2) + 1 > uint64_t(stackEnd - sp)) stackOverflow();
         for (uint32_t k = 0; k < L2; ++k) *sp++ = args[k];

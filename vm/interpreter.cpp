@@ -32,6 +32,7 @@ uint32_t *gArguments = nullptr;
 uint64_t gOperationCount = 0;
 
 constexpr uint32_t kMinArguments = 64;
+constexpr uint32_t kFrameHeaderBytes = 12;  // frame length, locals position, format
 
 namespace {
 
@@ -317,8 +318,8 @@ do_enter_function_L1: {
         stackOverflow();
     const uint32_t n = uint32_t(h.locals);
     fp = sp;
-    sp[0] = 12 + 4 * n;
-    sp[1] = 12;
+    sp[0] = kFrameHeaderBytes + 4 * n;
+    sp[1] = kFrameHeaderBytes;  // the locals follow the three header words
     sp[2] = h.formatWord;
     sp += 3;
     locals = sp;
@@ -465,6 +466,7 @@ pop_stub: {
 }
 
     // ---- Catch and throw ---------------------------------------------------
+// The token: the stack offset just above the stub about to be pushed.
 #define CATCH_TOKEN() (uint32_t(sp - base) * 4 + 16)
 do_catch_stub_discard:
     if (stackEnd - sp < 4) stackOverflow();
@@ -510,7 +512,7 @@ family##_action: action; goto pop_stub;
 
     RESULT_STUBS(save, {
         PUBLISH();
-        L1 = gIosysMode == 2 ? saveGameState(base, sp, L1) : 1;
+        L1 = gIosysMode == kIosysGlk ? saveGameState(base, sp, L1) : 1;
     })
     RESULT_STUBS(undo, {
         PUBLISH();
@@ -518,7 +520,7 @@ family##_action: action; goto pop_stub;
     })
 
 do_restore:
-    if (gIosysMode == 2) {
+    if (gIosysMode == kIosysGlk) {
         PUBLISH();
         if (restoreGameState(base, L1, gProtectStart, gProtectLength) == 0) {
             sp = gStackPointer;

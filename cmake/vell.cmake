@@ -1,10 +1,43 @@
 # Shared build helpers.
 #
-# vell_library(NAME DIR [LIBS ...]): one static library per source folder,
-# made of every .cpp file in it.  A folder that has no sources yet becomes an
-# interface library, so later work only drops files in.
+# The layers, from the bottom up.  A library links only libraries of lower
+# layers (the configure step fails otherwise); what a lower layer needs from
+# a higher one it gets through hooks the program installs at start-up.
+#   api       the Glk interface (glk.h and its lists)
+#   vm        the Glulx virtual machine
+#   dispatch  the Glk functions by number, prototypes, the object registry
+#   library   the Glk library's core: streams, file references, styles,
+#             message line, prompts, the screen-driver interface
+#   resources the Blorb layer (reads through the library's streams)
+#   windows   the window system and the event wait
+#   setup     the setup screens
+#   drivers   the screen drivers and the graphical program's platform layer
+#   program   the start-up both programs share
+#   build     what each program does its own way
+set(VELL_LAYERS api vm dispatch library resources windows setup drivers program build)
+
+# vell_library(NAME LAYER layer [LIBS ...]): one static library per source
+# folder, made of every .cpp file in it.  A folder that has no sources yet
+# becomes an interface library, so later work only drops files in.
 function(vell_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LAYER" "LIBS" ${ARGN})
+  list(FIND VELL_LAYERS "${ARG_LAYER}" layer)
+  if(layer LESS 0)
+    message(FATAL_ERROR "${name}: unknown layer '${ARG_LAYER}'")
+  endif()
+  set(links)
+  foreach(lib ${ARG_LIBS})
+    if(lib MATCHES "^vell_")
+      if(NOT TARGET ${lib})
+        message(FATAL_ERROR "${name} links ${lib}, which is not defined below it")
+      endif()
+      get_target_property(lib_layer ${lib} VELL_LAYER)
+      if(NOT lib_layer LESS layer)
+        message(FATAL_ERROR "${name} (layer ${ARG_LAYER}) links ${lib}, which is not in a lower layer")
+      endif()
+      list(APPEND links ${lib})
+    endif()
+  endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -15,6 +48,41 @@ function(vell_library name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_LIBS})
   endif()
+  set_target_properties(${name} PROPERTIES VELL_LAYER ${layer} VELL_LINKS "${links}")
+  set_property(GLOBAL APPEND PROPERTY VELL_LAYERED_LIBRARIES ${name})
+endfunction()
+
+# Every vell library that `name` links, directly or through others.
+function(vell_links_closure name out)
+  set(result)
+  set(pending ${name})
+  while(pending)
+    list(POP_FRONT pending current)
+    get_target_property(links ${current} VELL_LINKS)
+    foreach(lib ${links})
+      if(NOT lib IN_LIST result)
+        list(APPEND result ${lib})
+        list(APPEND pending ${lib})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# A list of the static libraries with what each may use: its name, its file
+# and the libraries it links (for the symbol check of the test suite).
+function(vell_write_layering_manifest path)
+  get_property(libraries GLOBAL PROPERTY VELL_LAYERED_LIBRARIES)
+  set(content)
+  foreach(lib ${libraries})
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      vell_links_closure(${lib} allowed)
+      string(JOIN " " allowed_text ${allowed})
+      string(APPEND content "${lib} $<TARGET_FILE:${lib}> ${allowed_text}\n")
+    endif()
+  endforeach()
+  file(GENERATE OUTPUT ${path} CONTENT "${content}")
 endfunction()
 
 # vell_test(NAME SOURCES ... LIBS ...): a GoogleTest program registered with

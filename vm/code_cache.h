@@ -59,6 +59,48 @@ inline uint32_t *lookupEntryNode(uint32_t a) {
 inline int32_t entryCodeOffset(const uint32_t *node) { return int16_t(uint16_t(node[1])); }
 inline int32_t entryHeaderOffset(const uint32_t *node) { return int16_t(uint16_t(node[1] >> 16)); }
 
+// Where continuing at a VM address leads: a block and the code word to run.
+struct EntryPoint {
+    uint32_t *header;
+    const uint32_t *code;
+};
+
+// The entry cache: in front of the hash, one slot per address bucket
+// remembers where the last lookup of an address led.  A slot holds while
+// its epoch is the current one.  Anything that could make a lookup find
+// other code, or move or drop the code found, starts a new epoch: a new
+// node put in front of an older one for the same address, prune, reclaim,
+// flush, and opening or closing the cache.
+struct EntrySlot {
+    uint32_t address;
+    uint32_t epoch;  // 0: never filled
+    EntryPoint entry;
+    uint32_t localsUsed;  // blockLocalsUsed of the entry's block
+};
+constexpr uint32_t kEntrySlots = 1024;
+extern EntrySlot gEntrySlots[kEntrySlots];
+extern uint32_t gCodeEpoch;  // never 0
+
+// The hash lookup behind the entry cache; fills the address's slot.
+const EntrySlot *findEntryPointInHash(uint32_t a);
+// Compiles a block at `a` (compileBlock) and tells where it starts.  The
+// slot is the address's own when the block gave `a` an entry node, else one
+// that never holds (epoch 0) and lasts until the next compilation.
+const EntrySlot *compileEntryPoint(uint32_t a);
+
+// The slot telling what the hash lookup of `a` would find, or null when `a`
+// has no entry node and must be compiled.
+inline const EntrySlot *findEntryPoint(uint32_t a) {
+    const EntrySlot &slot = gEntrySlots[a & (kEntrySlots - 1)];
+    if (slot.address == a && slot.epoch == gCodeEpoch) return &slot;
+    return findEntryPointInHash(a);
+}
+
+// One more than the highest local index that the block's loads and stores
+// of locals name (0 when they name none; UINT32_MAX when too high to keep):
+// a frame with at least that many locals needs no check on them.
+uint32_t blockLocalsUsed(const uint32_t *header);
+
 // Cache inspection for tests and the benchmark.
 uint32_t *codeAreaStart();
 uint32_t *codeAreaTop();
@@ -71,6 +113,8 @@ void emitBranch(uint32_t index, uint32_t target);
 uint32_t popWord();
 uint32_t *codeWordAt(uint32_t n);
 void markEntryPoint();
+// Counts a local index that a load or store of the block names.
+void noteLocalIndex(uint32_t index);
 [[noreturn]] void abortBadOpcode();
 // Assertion failure naming a source unit and line; ends the process.
 [[noreturn]] void compilerAssertFailed(const char *expression, const char *unit, int line);

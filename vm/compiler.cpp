@@ -13,6 +13,8 @@
 uint32_t *gBlockHeader = nullptr;
 int gCacheRAM = 0;
 CodeCacheState gCodeCache = {nullptr, 0, 1};
+EntrySlot gEntrySlots[kEntrySlots];
+uint32_t gCodeEpoch = 1;
 
 static uint32_t sPlaceholderHeader[3];  // absorbs ticks before the first block
 static uint32_t *sCodeStart = nullptr;
@@ -22,6 +24,11 @@ static uint32_t *sCacheEnd = nullptr;
 static uint32_t *sPatch = nullptr;       // record of the instruction being compiled
 static uint32_t sHighestTarget = 0;
 static uint32_t sPendingEntry = 0;
+static uint32_t sLocalsUsed = 0;         // of the block being compiled
+// blockLocalsUsed of each block, at its header's word index in the cache;
+// kept as 16 bits, kLocalsUsedUnknown standing for anything higher.
+static uint16_t *sLocalsUsed16 = nullptr;
+constexpr uint16_t kLocalsUsedUnknown = 0xFFFF;
 static jmp_buf sBailOut;
 
 // Patch record: {VM address, code offset | branch-operand offset << 16, entry flag}.
@@ -43,6 +50,40 @@ uint32_t entryHashSize(uint32_t words) {
     return h;
 }
 
+// Every entry slot filled before now stops holding.
+static void newCodeEpoch() {
+    if (++gCodeEpoch != 0) return;
+    // After 2^32 epochs an old slot could match again: empty them all.
+    std::memset(gEntrySlots, 0, sizeof gEntrySlots);
+    gCodeEpoch = 1;
+}
+
+const EntrySlot *findEntryPointInHash(uint32_t a) {
+    uint32_t *node = lookupEntryNode(a);
+    if (!node) return nullptr;
+    uint32_t *header = node + entryHeaderOffset(node);
+    EntrySlot &slot = gEntrySlots[a & (kEntrySlots - 1)];
+    slot = {a, gCodeEpoch, {header, node + entryCodeOffset(node)}, blockLocalsUsed(header)};
+    return &slot;
+}
+
+const EntrySlot *compileEntryPoint(uint32_t a) {
+    static EntrySlot unkept;
+    const uint32_t *code = compileBlock(a);
+    if (const EntrySlot *slot = findEntryPointInHash(a)) return slot;
+    unkept = {a, 0, {gBlockHeader, code}, blockLocalsUsed(gBlockHeader)};
+    return &unkept;
+}
+
+uint32_t blockLocalsUsed(const uint32_t *header) {
+    const uint16_t used = sLocalsUsed16[header - gCodeCache.base];
+    return used == kLocalsUsedUnknown ? UINT32_MAX : used;
+}
+
+void noteLocalIndex(uint32_t index) {
+    if (index >= sLocalsUsed) sLocalsUsed = index + 1;
+}
+
 uint32_t *codeAreaStart() { return sCodeStart; }
 uint32_t *codeAreaTop() { return sCodeTop; }
 
@@ -50,26 +91,32 @@ void openCodeCache(uint32_t bytes) {
     if (bytes < kMinCodeCacheBytes) bytes = kMinCodeCacheBytes;
     const uint32_t words = bytes / 4;
     uint32_t *base = static_cast<uint32_t *>(std::calloc(words, 4));
-    if (!base) reportFatalError("Couldn't allocate code cache");
+    sLocalsUsed16 = static_cast<uint16_t *>(std::calloc(words, 2));
+    if (!base || !sLocalsUsed16) reportFatalError("Couldn't allocate code cache");
     gCodeCache = {base, words, entryHashSize(words)};
     sCodeStart = sCodeTop = base + gCodeCache.hashSize;
     sPatchBottom = sCacheEnd = base + words;
     sPatch = nullptr;
     std::memset(sPlaceholderHeader, 0, sizeof sPlaceholderHeader);
     gBlockHeader = sPlaceholderHeader;
+    newCodeEpoch();
 }
 
 void closeCodeCache() {
     std::free(gCodeCache.base);
+    std::free(sLocalsUsed16);
+    sLocalsUsed16 = nullptr;
     gCodeCache = {nullptr, 0, 1};
     sCodeStart = sCodeTop = sPatchBottom = sCacheEnd = sPatch = nullptr;
     gBlockHeader = nullptr;
+    newCodeEpoch();
 }
 
 void flushCodeCache() {
     std::memset(gCodeCache.base, 0, size_t(gCodeCache.words) * 4);
     sCodeTop = sCodeStart;
     sPatchBottom = sCacheEnd;
+    newCodeEpoch();
 }
 
 // ---- Emitting primitives --------------------------------------------------
@@ -148,7 +195,7 @@ static void resolveBranches() {
         uint32_t *op = gBlockHeader + at;
         uint32_t index = op[0];
         if (uint32_t *t = findRecord(op[1])) {
-            index += kBranchFormStride;  // _const becomes _by
+            index += (kBranchByForm - kBranchConstForm) * kBranchFormStride;  // _const becomes _by
             op[1] = uint32_t(int32_t(recordCodeOffset(t)) - int32_t(at + 2));
         }
         op[0] = gLabelTable[index];
@@ -176,6 +223,8 @@ static uint32_t writeEntryNodes(uint32_t stopPc) {
             const int32_t headerRel = int32_t(gBlockHeader - node);
             node[0] = address;
             node[1] = uint32_t(uint16_t(codeRel)) | (uint32_t(uint16_t(headerRel)) << 16);
+            // A lookup of the address will now find this node first.
+            if (lookupEntryNode(address)) newCodeEpoch();
             linkEntryNode(node);
             ++count;
         }
@@ -191,6 +240,7 @@ const uint32_t *compileBlock(uint32_t start) {
     sCodeTop += kHeaderWords;
     sHighestTarget = 0;
     sPendingEntry = 1;
+    sLocalsUsed = 0;
     resetPeephole();
     sPatch = nullptr;
 
@@ -229,6 +279,8 @@ const uint32_t *compileBlock(uint32_t start) {
     gBlockHeader[0] = entries | (size << 16);
     gBlockHeader[1] = pc - start;
     gBlockHeader[2] = 0;
+    sLocalsUsed16[gBlockHeader - gCodeCache.base] =
+        sLocalsUsed < kLocalsUsedUnknown ? uint16_t(sLocalsUsed) : kLocalsUsedUnknown;
     sPatch = nullptr;
     return gBlockHeader + kHeaderWords;
 }
@@ -251,6 +303,7 @@ static void compactBlocks(uint32_t threshold) {
         blockRunCounter(h) /= 2;
         const uint32_t size = blockSize(h);
         if (top != h) std::memmove(top, h, size_t(size) * 4);
+        sLocalsUsed16[top - gCodeCache.base] = sLocalsUsed16[h - gCodeCache.base];
         top += size;
     });
     sCodeTop = top;
@@ -275,6 +328,7 @@ void reclaimCodeCache() {
     const uint32_t threshold = live ? ((sum / live) << 16) >> 1 : 0;
     compactBlocks(threshold);
     rebuildEntryHash();
+    newCodeEpoch();
     const uint32_t used = uint32_t(sCodeTop - sCodeStart);
     const uint32_t free = gCodeCache.words - used - gCodeCache.hashSize;
     if (3 * uint64_t(free) < used) flushCodeCache();
@@ -299,6 +353,7 @@ static void unlinkEntryNode(uint32_t *deadNode) {
 }
 
 void pruneCodeRange(uint32_t start, uint32_t length) {
+    newCodeEpoch();
     const uint64_t end = uint64_t(start) + length;
     forEachBlock([&](uint32_t *h) {
         const uint32_t entries = blockEntryCount(h);

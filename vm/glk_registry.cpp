@@ -17,7 +17,13 @@ RegistryNode *nodeOf(void *object, uint32_t objclass) {
     return static_cast<RegistryNode *>(gGlkHost->objectRock(object, objclass).ptr);
 }
 
+RegistryNode *allocateRegistryNode() {
+    return static_cast<RegistryNode *>(std::malloc(sizeof(RegistryNode)));
+}
+
 }  // namespace
+
+RegistryNode *(*gAllocateRegistryNode)() = allocateRegistryNode;
 
 void initGlkBridge() {
     const uint32_t count = kGlkObjectClasses;
@@ -40,7 +46,7 @@ ObjectTable *newObjectTable(uint32_t firstId) {
 RegistryNode *registerObject(uint32_t objclass, void *object) {
     ObjectTable *table = tableOf(objclass);
     if (!table) return nullptr;
-    RegistryNode *node = allocateRegistryNode();
+    RegistryNode *node = gAllocateRegistryNode();
     // An object without a node could never be named by the story, and a
     // later conversion would have no id for it.
     if (!node) reportFatalError("Unable to allocate storage for Glk object.");
@@ -64,7 +70,7 @@ void unregisterObject(uint32_t objclass, void *object) {
         node->object = nullptr;
         node->id = 0;
         node->next = nullptr;
-        freeRegistryNode(node);
+        std::free(node);
         return;
     }
 }

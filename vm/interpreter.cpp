@@ -3,11 +3,12 @@
 // operation, no central loop.  All operations live in runLoop and share its
 // registers.
 //
-// An operation word is the offset of the operation's label from the first
-// operation's label (VELL_OPWORD_INDEX=0, the default), or an index into the
-// table of labels (VELL_OPWORD_INDEX=1).  bench/vm measures both: the index
-// form executes one host instruction less per operation, but its extra table
-// load makes it slower on the load-heavy loop, so the offset form is kept.
+// An operation word is the operation's index, and the jump goes through one
+// of two tables of labels.  The checked table's operations check every local
+// index against the frame.  The other differs in the operations that load or
+// store locals, which do not: a block runs with it when its frame holds every
+// local the block names (blockLocalsUsed), which is settled when control
+// enters the block, the only place where the frame can change.
 #include "vm/interpreter.h"
 
 #include <cstddef>
@@ -16,14 +17,11 @@
 
 #include "vm/code_cache.h"
 #include "vm/fatal.h"
+#include "vm/function_records.h"
 #include "vm/memory.h"
 #include "vm/operations.h"
 #include "vm/services.h"
 #include "vm/stack.h"
-
-#ifndef VELL_OPWORD_INDEX
-#define VELL_OPWORD_INDEX 0
-#endif
 
 uint32_t gStringTable = 0;
 uint32_t gIosysMode = 0;
@@ -34,6 +32,7 @@ uint32_t *gArguments = nullptr;
 uint64_t gOperationCount = 0;
 
 constexpr uint32_t kMinArguments = 64;
+constexpr uint32_t kFrameHeaderBytes = 12;  // frame length, locals position, format
 
 namespace {
 
@@ -65,17 +64,42 @@ uint32_t shiftRightSigned(uint32_t a, uint32_t n) {
 uint32_t signExtend16(uint32_t a) { return uint32_t(int32_t(int16_t(uint16_t(a)))); }
 uint32_t signExtend8(uint32_t a) { return uint32_t(int32_t(int8_t(uint8_t(a)))); }
 
+// The operations' reads and writes, under the rules of memRead and memWrite
+// but with RAM, where a story's variables and arrays live, tried first and
+// reached from one base: the native address of VM address a is
+// sRamBase + a.  RAM never moves while a story runs.
+uintptr_t sRamBase = 0;
+
+inline uint8_t *ramPlace(uint32_t a) { return reinterpret_cast<uint8_t *>(sRamBase + a); }
+inline bool inRam(uint32_t a, uint32_t n) { return a >= gRamStart && a <= gEndMem - n; }
+
+inline uint32_t load32(uint32_t a) { return inRam(a, 4) ? readBE32(ramPlace(a)) : memRead32(a); }
+inline uint32_t load16(uint32_t a) { return inRam(a, 2) ? readBE16(ramPlace(a)) : memRead16(a); }
+inline uint32_t load8(uint32_t a) { return inRam(a, 1) ? *ramPlace(a) : memRead8(a); }
+inline void store32(uint32_t a, uint32_t v) {
+    if (!inRam(a, 4)) reportBadWrite(a);
+    writeBE32(ramPlace(a), v);
+}
+inline void store16(uint32_t a, uint32_t v) {
+    if (!inRam(a, 2)) reportBadWrite(a);
+    writeBE16(ramPlace(a), v);
+}
+inline void store8(uint32_t a, uint32_t v) {
+    if (!inRam(a, 1)) reportBadWrite(a);
+    *ramPlace(a) = uint8_t(v);
+}
+
 // Byte address of bit `bit` counted from `base`; negative bits reach back.
 uint32_t bitByte(uint32_t base, uint32_t bit) { return base + uint32_t(int32_t(bit) >> 3); }
 uint32_t loadBit(uint32_t base, uint32_t bit) {
-    return (memRead8(bitByte(base, bit)) >> (bit & 7)) & 1;
+    return (load8(bitByte(base, bit)) >> (bit & 7)) & 1;
 }
 void storeBit(uint32_t base, uint32_t bit, uint32_t value) {
     const uint32_t a = bitByte(base, bit);
-    uint32_t byte = memRead8(a);
+    uint32_t byte = load8(a);
     if (value) byte |= 1u << (bit & 7);
     else byte &= ~(1u << (bit & 7));
-    memWrite8(a, byte);
+    store8(a, byte);
 }
 
 uint32_t randomValue(uint32_t range) {
@@ -116,44 +140,68 @@ uint32_t *reserveArguments(uint32_t count) {
 
 namespace {
 
-struct FunctionHeader {
-    uint32_t type;
-    uint64_t locals;
-    uint32_t codeStart;
-};
+// The value operations and what each computes from L1 and L2.
+#define VALUE_OPERATIONS(X) \
+    X(add, L1 + L2) \
+    X(sub, L1 - L2) \
+    X(mul, L1 * L2) \
+    X(div, divide(L1, L2)) \
+    X(mod, modulo(L1, L2)) \
+    X(neg, 0u - L1) \
+    X(bitand, L1 & L2) \
+    X(bitor, L1 | L2) \
+    X(bitxor, L1 ^ L2) \
+    X(bitnot, ~L1) \
+    X(shiftl, shiftLeft(L1, L2)) \
+    X(sshiftr, shiftRightSigned(L1, L2)) \
+    X(ushiftr, shiftRightUnsigned(L1, L2)) \
+    X(copys, L1 & 0xFFFF) \
+    X(copyb, L1 & 0xFF) \
+    X(sexs, signExtend16(L1)) \
+    X(sexb, signExtend8(L1)) \
+    X(aload, load32(L1 + 4 * L2)) \
+    X(aloads, load16(L1 + 2 * L2)) \
+    X(aloadb, load8(L1 + L2)) \
+    X(aloadbit, loadBit(L1, L2))
 
-FunctionHeader readFunctionHeader(uint32_t address) {
-    FunctionHeader h{memRead8(address), 0, address + 1};
-    for (;;) {
-        const uint32_t size = memRead8(h.codeStart), count = memRead8(h.codeStart + 1);
-        h.codeStart += 2;
-        if (size != 4 && size != 0) reportFatalError("Local variable wasn't 4 bytes wide");
-        if (count == 0) break;
-        h.locals += count;
-    }
-    return h;
-}
+// The loads and stores of locals, fused or not, except the value operations'
+// stores; the compiler counts each local they name (noteLocalIndex).
+#define LOCAL_OPERATIONS(X) \
+    X(L1_local) X(L2_local) X(L3_local) X(L4_local) X(L5_local) X(L6_local) X(L7_local) \
+    X(L1_const_L2_local) X(L1_stack_L2_local) X(L1_local_L2_local) X(L1_addr_L2_local) \
+    X(L1_local_L2_const) X(L1_local_L2_stack) X(L1_local_L2_addr) \
+    X(S1_local) X(S2_local) \
+    X(return_L1_local) X(astore_L3_local) X(astores_L3_local) X(astoreb_L3_local) \
+    X(astorebit_L3_local)
 
 void runLoop(bool publishOnly, uint32_t cacheSize) {
-    static const void *const kTargets[kOperationCount] = {
+    static const void *const kChecked[kOperationCount] = {
 #define OP(name) &&do_##name,
 #include "vm/operations.def"
 #undef OP
     };
+    // The operations that name locals, without the check.
+    static const struct {
+        uint32_t operation;
+        const void *target;
+    } kUncheckedLocals[] = {
+#define UNCHECKED(name) {OP_##name, &&unchecked_##name},
+#define VALUE_UNCHECKED(name, expr) UNCHECKED(name##_S1_local)
+        LOCAL_OPERATIONS(UNCHECKED)
+        VALUE_OPERATIONS(VALUE_UNCHECKED)
+#undef VALUE_UNCHECKED
+#undef UNCHECKED
+    };
+    static const void *sUnchecked[kOperationCount];
     if (publishOnly) {
         for (uint32_t i = 0; i < kOperationCount; ++i) {
-#if VELL_OPWORD_INDEX
             gLabelTable[i] = i;
-#else
-            gLabelTable[i] = uint32_t(int32_t(static_cast<const char *>(kTargets[i]) -
-                                              static_cast<const char *>(kTargets[0])));
-#endif
+            sUnchecked[i] = kChecked[i];
         }
+        for (const auto &u : kUncheckedLocals) sUnchecked[u.operation] = u.target;
         return;
     }
-#if !VELL_OPWORD_INDEX
-    const char *const opBase = static_cast<const char *>(kTargets[0]);
-#endif
+    const void *const *targets = kChecked;
 
     // Start of the run.
     gStringTable = memRead32(kHeaderStringTable);
@@ -162,6 +210,8 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
     gIosysMode = gIosysRock = 0;
     gProtectStart = gProtectLength = 0;
     openCodeCache(cacheSize);
+    clearFunctionRecords();
+    sRamBase = reinterpret_cast<uintptr_t>(ramAt(gRamStart)) - gRamStart;
     const uint32_t stackWords = stackBytes / 4;
     uint32_t *const base = static_cast<uint32_t *>(std::malloc(stackBytes ? stackBytes : 4));
     if (!base) reportFatalError("Couldn't allocate stack");
@@ -181,23 +231,23 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
     uint32_t L1 = startFunction, L2 = 0, L3 = 0, L4 = 0, L5 = 0, L6 = 0, L7 = 0;
     uint32_t *sp = base, *fp = base, *locals = base, *values = base;
     nlocals = 0;
-    uint32_t ticks = 0, visitBase = 0;
+    // Operations dispatched in this run.  While a block runs, its run
+    // counter holds its count less `dispatched` at entry, so that adding
+    // `dispatched` when it is left makes it count the operations of the visit.
+    uint64_t dispatched = 0;
+    const EntrySlot *entry;  // the block being entered
 
-#if VELL_OPWORD_INDEX
-#define DISPATCH_WORD(w) goto *kTargets[(w)]
-#else
-#define DISPATCH_WORD(w) goto *static_cast<const void *>(opBase + int32_t(w))
-#endif
-#define NEXT do { const uint32_t w_ = *pc; ++pc; ++ticks; DISPATCH_WORD(w_); } while (0)
 #ifdef VELL_FUZZ
     // Fuzzing build: every dispatch counts in gOperationCount (which the fuzz
     // target zeroes), and the run ends at the limit, so a story that only
     // loops still ends its input.
     constexpr uint64_t kFuzzDispatchLimit = 20000;
-#undef DISPATCH_WORD
 #define DISPATCH_WORD(w) do { if (++gOperationCount > kFuzzDispatchLimit) goto finish; \
-        goto *static_cast<const void *>(opBase + int32_t(w)); } while (0)
+        goto *targets[(w)]; } while (0)
+#else
+#define DISPATCH_WORD(w) goto *targets[(w)]
 #endif
+#define NEXT do { const uint32_t w_ = *pc; ++pc; ++dispatched; DISPATCH_WORD(w_); } while (0)
 
 #define PUSH(v) do { if (__builtin_expect(sp >= stackEnd, 0)) stackOverflow(); *sp = (v); ++sp; } while (0)
 #define POP(r) do { if (__builtin_expect(sp <= values, 0)) stackUnderflow(); (r) = *--sp; } while (0)
@@ -208,10 +258,12 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
 #define LOAD_const(R) R = *pc++
 #define LOAD_stack(R) POP(R)
 #define LOAD_local(R) do { const uint32_t i_ = *pc++; LOCAL_INDEX(i_); R = locals[i_]; } while (0)
-#define LOAD_addr(R) R = memRead32(*pc++)
+#define LOAD_unchecked_local(R) R = locals[*pc++]
+#define LOAD_addr(R) R = load32(*pc++)
 #define STORE_stack(R) PUSH(R)
 #define STORE_local(R) do { const uint32_t i_ = *pc++; LOCAL_INDEX(i_); locals[i_] = R; } while (0)
-#define STORE_addr(R) do { const uint32_t a_ = *pc++; memWrite32(a_, R); } while (0)
+#define STORE_unchecked_local(R) locals[*pc++] = R
+#define STORE_addr(R) do { const uint32_t a_ = *pc++; store32(a_, R); } while (0)
 
 // A call stub: destination type, destination, resume PC, frame position.
 #define PUSH_STUB(type, dest, resume) do { \
@@ -224,7 +276,8 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
 #define ARGS_STACK() do { \
         if (__builtin_expect(L2 > uint32_t(sp - values), 0)) stackUnderflow(); \
         if (__builtin_expect(L2 > sArgCapacity, 0)) reserveArguments(L2); \
-        for (uint32_t k_ = L2; k_ > 0; --k_) args[k_ - 1] = *--sp; } while (0)
+        sp -= L2; \
+        for (uint32_t k_ = 0; k_ < L2; ++k_) args[k_] = sp[k_]; } while (0)
 
 // What a printing task asks for next: the following operation, the pop of
 // a call stub, or a function entry (its resume stub already pushed).
@@ -237,48 +290,75 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
     goto do_enter_function_L1;
 
     // ---- Leaving threaded code: continue at the VM address in L7 --------
-do_jump_abs_L7: {
-    blockRunCounter(gBlockHeader) = ticks;
-    gOperationCount += ticks - visitBase;
-    if (uint32_t *node = lookupEntryNode(L7)) {
-        gBlockHeader = node + entryHeaderOffset(node);
-        pc = node + entryCodeOffset(node);
+do_jump_abs_L7:
+    blockRunCounter(gBlockHeader) += uint32_t(dispatched);
+    entry = findEntryPoint(L7);
+    if (!entry) entry = compileEntryPoint(L7);
+enter_block:
+    gBlockHeader = entry->entry.header;
+    pc = entry->entry.code;
+    // A branch, not a conditional move: the choice is nearly always the same,
+    // and a conditional move would put the loads it depends on in the way
+    // of the next jump.  (The empty asm keeps the compiler from making one.)
+    if (entry->localsUsed <= nlocals) {
+        targets = sUnchecked;
+        asm("" : "+r"(targets));
     } else {
-        pc = compileBlock(L7);
+        targets = kChecked;
+        asm("" : "+r"(targets));
     }
-    visitBase = blockRunCounter(gBlockHeader);
-    ticks = visitBase + 1;
+    blockRunCounter(gBlockHeader) -= uint32_t(dispatched);
+    ++dispatched;
     DISPATCH_WORD(*pc++);
-}
 
 do_enter_function_L1: {
-    const FunctionHeader h = readFunctionHeader(L1);
-    if (h.locals + 3 > uint64_t(stackEnd - sp)) stackOverflow();
+    FunctionRecord &h = functionAt(L1);
+    if ((h.locals + 3) * 4 > uint64_t(reinterpret_cast<const char *>(stackEnd) -
+                                      reinterpret_cast<const char *>(sp)))
+        stackOverflow();
     const uint32_t n = uint32_t(h.locals);
     fp = sp;
-    sp[0] = 12 + 4 * n;
-    sp[1] = 12;
-    sp[2] = n == 0 ? 0 : 0x04000000u | ((n > 255 ? 255 : n) << 16);
+    sp[0] = kFrameHeaderBytes + 4 * n;
+    sp[1] = kFrameHeaderBytes;  // the locals follow the three header words
+    sp[2] = h.formatWord;
     sp += 3;
     locals = sp;
     nlocals = n;
-    if (h.type == 0xC0) {
-        for (uint32_t k = 0; k < n; ++k) *sp++ = 0;
+    if (h.type == kLocalArgsFunction) {
+        // The first argument (the array's last word, end[-1]) into local 0.
+        const uint32_t given = L2 < n ? L2 : n;
+        const uint32_t *end = args + L2;
+        switch (given) {
+        case 3: locals[2] = end[-3]; [[fallthrough]];
+        case 2: locals[1] = end[-2]; [[fallthrough]];
+        case 1: locals[0] = end[-1]; [[fallthrough]];
+        case 0: break;
+        default:
+            for (uint32_t k = 0; k < given; ++k) locals[k] = end[-1 - std::ptrdiff_t(k)];
+        }
+        for (uint32_t k = given; k < n; ++k) locals[k] = 0;
+        sp += n;
+        values = sp;
+    } else if (h.type == kStackArgsFunction) {
+        for (uint32_t k = 0; k < n; ++k) locals[k] = 0;
+        sp += n;
         values = sp;
         if (uint64_t(L2) + 1 > uint64_t(stackEnd - sp)) stackOverflow();
         for (uint32_t k = 0; k < L2; ++k) *sp++ = args[k];
         *sp++ = L2;
-    } else if (h.type == 0xC1) {
-        const uint32_t given = L2 < n ? L2 : n;
-        for (uint32_t k = 0; k < given; ++k) locals[k] = args[L2 - 1 - k];
-        for (uint32_t k = given; k < n; ++k) locals[k] = 0;
-        sp += n;
-        values = sp;
     } else {
         reportFatalError("Not a function");
     }
-    L7 = h.codeStart;
-    goto do_jump_abs_L7;
+    // A kept function keeps where its code start led, too.
+    blockRunCounter(gBlockHeader) += uint32_t(dispatched);
+    if (h.entry.epoch == gCodeEpoch) {
+        entry = &h.entry;
+        goto enter_block;
+    }
+    entry = findEntryPoint(h.codeStart);
+    if (!entry) entry = compileEntryPoint(h.codeStart);
+    h.entry = *entry;
+    goto enter_block;
 }
 
 do_debug_step:
@@ -287,10 +367,14 @@ do_debug_step:
 
     // ---- Calls ------------------------------------------------------------
 #define CALL_STUBS(prefix, before) \
-do_##prefix##call_stub_discard: before; PUSH_STUB(0, 0, pc[0]); pc += 1; goto do_enter_function_L1; \
-do_##prefix##call_stub_addr:    before; PUSH_STUB(1, pc[0], pc[1]); pc += 2; goto do_enter_function_L1; \
-do_##prefix##call_stub_local:   before; PUSH_STUB(2, pc[0], pc[1]); pc += 2; goto do_enter_function_L1; \
-do_##prefix##call_stub_stack:   before; PUSH_STUB(3, 0, pc[0]); pc += 1; goto do_enter_function_L1;
+do_##prefix##call_stub_discard: before; PUSH_STUB(StubType::discard, 0, pc[0]); pc += 1; \
+    goto do_enter_function_L1; \
+do_##prefix##call_stub_addr: before; PUSH_STUB(StubType::memory, pc[0], pc[1]); pc += 2; \
+    goto do_enter_function_L1; \
+do_##prefix##call_stub_local: before; PUSH_STUB(StubType::local, pc[0], pc[1]); pc += 2; \
+    goto do_enter_function_L1; \
+do_##prefix##call_stub_stack: before; PUSH_STUB(StubType::push, 0, pc[0]); pc += 1; \
+    goto do_enter_function_L1;
 
     CALL_STUBS(args_stack_, ARGS_STACK())
     CALL_STUBS(, (void)0)
@@ -332,61 +416,67 @@ pop_stub: {
         stackUnderflow();
     }
     sp -= 4;
-    const uint32_t type = sp[0], dest = sp[1], resume = sp[2], frame = sp[3] / 4;
-    if (type <= 3 || type == 10 || type == 12 || type == 13) {
-        // The frame must lie wholly below the stub: its two header words,
-        // its locals after them, its end at or below the stub.
-        const uint64_t depth = uint64_t(sp - base);
-        if (uint64_t(frame) + 2 > depth) badStub();
-        const uint32_t frameWords = base[frame] / 4, localsWords = base[frame + 1] / 4;
-        if (localsWords < 2 || localsWords > frameWords || uint64_t(frame) + frameWords > depth)
-            badStub();
-        fp = base + frame;
-        locals = fp + localsWords;
-        values = fp + frameWords;
-        nlocals = frameWords - localsWords;
-    }
+    const uint32_t type = sp[0], dest = sp[1];
+    L7 = sp[2];
+    // Brings back the stub's frame, which must lie wholly below the stub:
+    // its two header words, its locals after them, its end at or below it.
+    // (Word counts are below 2^30, so their sums cannot wrap.)
+#define RESTORE_FRAME() do { \
+        const uint32_t frame_ = sp[3] / 4, depth_ = uint32_t(sp - base); \
+        if (frame_ + 2 > depth_) badStub(); \
+        const uint32_t frameWords_ = base[frame_] / 4, localsWords_ = base[frame_ + 1] / 4; \
+        if (localsWords_ < 2 || localsWords_ > frameWords_ || frame_ + frameWords_ > depth_) \
+            badStub(); \
+        fp = base + frame_; \
+        locals = fp + localsWords_; \
+        values = fp + frameWords_; \
+        nlocals = frameWords_ - localsWords_; } while (0)
     switch (type) {
-    case 0:
-        break;
-    case 1:
-        memWrite32(dest, L1);
-        break;
-    case 2:
+    case StubType::discard:
+        RESTORE_FRAME();
+        goto do_jump_abs_L7;
+    case StubType::memory:
+        RESTORE_FRAME();
+        store32(dest, L1);
+        goto do_jump_abs_L7;
+    case StubType::local:
+        RESTORE_FRAME();
         if (dest / 4 >= nlocals) badStub();
         locals[dest / 4] = L1;
-        break;
-    case 3:
+        goto do_jump_abs_L7;
+    case StubType::push:
+        RESTORE_FRAME();
         PUSH(L1);
-        break;
-    case 11:
+        goto do_jump_abs_L7;
+    case StubType::code:
         // The frame stays: it must still be the one below the stub.
         if (values > sp) badStub();
-        break;
-    case 10: case 12: case 13: {
+        goto do_jump_abs_L7;
+    case StubType::compressedString: case StubType::number: case StubType::cString: {
+        RESTORE_FRAME();
         PUBLISH();
-        const OutputStep step = resumeStringOutput(type, dest, resume);
+        const OutputStep step = resumeStringOutput(type, dest, L7);
         sp = gStackPointer;
+        targets = kChecked;  // the frame changed outside a block's entry
         OUTPUT_STEP(step);
     }
     default:
         badStub();
     }
-    L7 = resume;
-    goto do_jump_abs_L7;
 }
 
     // ---- Catch and throw ---------------------------------------------------
+// The token: the stack offset just above the stub about to be pushed.
 #define CATCH_TOKEN() (uint32_t(sp - base) * 4 + 16)
 do_catch_stub_discard:
     if (stackEnd - sp < 4) stackOverflow();
-    PUSH_STUB(0, 0, pc[0]);
+    PUSH_STUB(StubType::discard, 0, pc[0]);
     pc += 1;
     NEXT;
 do_catch_stub_addr:
     if (stackEnd - sp < 4) stackOverflow();
     memWrite32(pc[0], CATCH_TOKEN());
-    PUSH_STUB(1, pc[0], pc[1]);
+    PUSH_STUB(StubType::memory, pc[0], pc[1]);
     pc += 2;
     NEXT;
 do_catch_stub_local: {
@@ -394,13 +484,13 @@ do_catch_stub_local: {
     const uint32_t i = pc[0] / 4;
     LOCAL_INDEX(i);
     locals[i] = CATCH_TOKEN();
-    PUSH_STUB(2, pc[0], pc[1]);
+    PUSH_STUB(StubType::local, pc[0], pc[1]);
     pc += 2;
     NEXT;
 }
 do_catch_stub_stack:
     if (stackEnd - sp < 5) stackOverflow();
-    PUSH_STUB(3, 0, pc[0]);
+    PUSH_STUB(StubType::push, 0, pc[0]);
     *sp = uint32_t(sp - base) * 4;
     ++sp;
     pc += 1;
@@ -414,15 +504,15 @@ do_throw:
 
     // ---- Save and undo -----------------------------------------------------
 #define RESULT_STUBS(family, action) \
-do_##family##_stub_discard: PUSH_STUB(0, 0, pc[0]); pc += 1; goto family##_action; \
-do_##family##_stub_addr:    PUSH_STUB(1, pc[0], pc[1]); pc += 2; goto family##_action; \
-do_##family##_stub_local:   PUSH_STUB(2, pc[0], pc[1]); pc += 2; goto family##_action; \
-do_##family##_stub_stack:   PUSH_STUB(3, 0, pc[0]); pc += 1; goto family##_action; \
+do_##family##_stub_discard: PUSH_STUB(StubType::discard, 0, pc[0]); pc += 1; goto family##_action; \
+do_##family##_stub_addr: PUSH_STUB(StubType::memory, pc[0], pc[1]); pc += 2; goto family##_action; \
+do_##family##_stub_local: PUSH_STUB(StubType::local, pc[0], pc[1]); pc += 2; goto family##_action; \
+do_##family##_stub_stack: PUSH_STUB(StubType::push, 0, pc[0]); pc += 1; goto family##_action; \
 family##_action: action; goto pop_stub;
 
     RESULT_STUBS(save, {
         PUBLISH();
-        L1 = gIosysMode == 2 ? saveGameState(base, sp, L1) : 1;
+        L1 = gIosysMode == kIosysGlk ? saveGameState(base, sp, L1) : 1;
     })
     RESULT_STUBS(undo, {
         PUBLISH();
@@ -430,7 +520,7 @@ family##_action: action; goto pop_stub;
     })
 
 do_restore:
-    if (gIosysMode == 2) {
+    if (gIosysMode == kIosysGlk) {
         PUBLISH();
         if (restoreGameState(base, L1, gProtectStart, gProtectLength) == 0) {
             sp = gStackPointer;
@@ -462,24 +552,47 @@ do_L6_##mode: LOAD_##mode(L6); NEXT; \
 do_L7_##mode: LOAD_##mode(L7); NEXT; \
 do_L1_const_L2_##mode: LOAD_const(L1); LOAD_##mode(L2); NEXT; \
 do_L1_stack_L2_##mode: LOAD_stack(L1); LOAD_##mode(L2); NEXT; \
-do_L1_local_L2_##mode: LOAD_local(L1); LOAD_##mode(L2); NEXT; \
 do_L1_addr_L2_##mode: LOAD_addr(L1); LOAD_##mode(L2); NEXT;
 
     LOADS(const)
     LOADS(stack)
-    LOADS(local)
     LOADS(addr)
+
+    // Everything that names a local, checked (do_) and unchecked.
+#define LOCAL_LOADS_AND_STORES(prefix, local) \
+prefix##L1_local: LOAD_##local(L1); NEXT; \
+prefix##L2_local: LOAD_##local(L2); NEXT; \
+prefix##L3_local: LOAD_##local(L3); NEXT; \
+prefix##L4_local: LOAD_##local(L4); NEXT; \
+prefix##L5_local: LOAD_##local(L5); NEXT; \
+prefix##L6_local: LOAD_##local(L6); NEXT; \
+prefix##L7_local: LOAD_##local(L7); NEXT; \
+prefix##L1_const_L2_local: LOAD_const(L1); LOAD_##local(L2); NEXT; \
+prefix##L1_stack_L2_local: LOAD_stack(L1); LOAD_##local(L2); NEXT; \
+prefix##L1_local_L2_local: LOAD_##local(L1); LOAD_##local(L2); NEXT; \
+prefix##L1_addr_L2_local: LOAD_addr(L1); LOAD_##local(L2); NEXT; \
+prefix##L1_local_L2_const: LOAD_##local(L1); LOAD_const(L2); NEXT; \
+prefix##L1_local_L2_stack: LOAD_##local(L1); LOAD_stack(L2); NEXT; \
+prefix##L1_local_L2_addr: LOAD_##local(L1); LOAD_addr(L2); NEXT; \
+prefix##S1_local: STORE_##local(L1); NEXT; \
+prefix##S2_local: STORE_##local(L2); NEXT; \
+prefix##return_L1_local: LOAD_##local(L1); sp = fp; goto pop_stub; \
+prefix##astore_L3_local: LOAD_##local(L3); store32(L1 + 4 * L2, L3); NEXT; \
+prefix##astores_L3_local: LOAD_##local(L3); store16(L1 + 2 * L2, L3); NEXT; \
+prefix##astoreb_L3_local: LOAD_##local(L3); store8(L1 + L2, L3); NEXT; \
+prefix##astorebit_L3_local: LOAD_##local(L3); storeBit(L1, L2, L3); NEXT;
+
+    LOCAL_LOADS_AND_STORES(do_, local)
+    LOCAL_LOADS_AND_STORES(unchecked_, unchecked_local)
 
 do_S1_stack: STORE_stack(L1); NEXT;
 do_S2_stack: STORE_stack(L2); NEXT;
-do_S1_local: STORE_local(L1); NEXT;
-do_S2_local: STORE_local(L2); NEXT;
 do_S1_addr: STORE_addr(L1); NEXT;
 do_S2_addr: STORE_addr(L2); NEXT;
-do_L1_addr16: L1 = memRead16(*pc++); NEXT;
-do_L1_addr8: L1 = memRead8(*pc++); NEXT;
-do_S1_addr16: { const uint32_t a = *pc++; memWrite16(a, L1); NEXT; }
-do_S1_addr8: { const uint32_t a = *pc++; memWrite8(a, L1); NEXT; }
+do_L1_addr16: L1 = load16(*pc++); NEXT;
+do_L1_addr8: L1 = load8(*pc++); NEXT;
+do_S1_addr16: { const uint32_t a = *pc++; store16(a, L1); NEXT; }
+do_S1_addr8: { const uint32_t a = *pc++; store8(a, L1); NEXT; }
 do_nop: NEXT;
 
     // ---- Value operations: result in L1, then the fused store if any ------
@@ -487,46 +600,26 @@ do_nop: NEXT;
 do_##name##_discard: L1 = (expr); NEXT; \
 do_##name##_S1_stack: L1 = (expr); STORE_stack(L1); NEXT; \
 do_##name##_S1_local: L1 = (expr); STORE_local(L1); NEXT; \
+unchecked_##name##_S1_local: L1 = (expr); STORE_unchecked_local(L1); NEXT; \
 do_##name##_S1_addr: L1 = (expr); STORE_addr(L1); NEXT;
 
-    VALUE_OP(add, L1 + L2)
-    VALUE_OP(sub, L1 - L2)
-    VALUE_OP(mul, L1 * L2)
-    VALUE_OP(div, divide(L1, L2))
-    VALUE_OP(mod, modulo(L1, L2))
-    VALUE_OP(neg, 0u - L1)
-    VALUE_OP(bitand, L1 & L2)
-    VALUE_OP(bitor, L1 | L2)
-    VALUE_OP(bitxor, L1 ^ L2)
-    VALUE_OP(bitnot, ~L1)
-    VALUE_OP(shiftl, shiftLeft(L1, L2))
-    VALUE_OP(sshiftr, shiftRightSigned(L1, L2))
-    VALUE_OP(ushiftr, shiftRightUnsigned(L1, L2))
-    VALUE_OP(copys, L1 & 0xFFFF)
-    VALUE_OP(copyb, L1 & 0xFF)
-    VALUE_OP(sexs, signExtend16(L1))
-    VALUE_OP(sexb, signExtend8(L1))
-    VALUE_OP(aload, memRead32(L1 + 4 * L2))
-    VALUE_OP(aloads, memRead16(L1 + 2 * L2))
-    VALUE_OP(aloadb, memRead8(L1 + L2))
-    VALUE_OP(aloadbit, loadBit(L1, L2))
+    VALUE_OPERATIONS(VALUE_OP)
 
     // ---- Returns and array stores with a fused load ------------------------
 #define RETURN_ASTORE_RUN(mode) \
 do_return_L1_##mode: LOAD_##mode(L1); sp = fp; goto pop_stub; \
-do_astore_L3_##mode: LOAD_##mode(L3); memWrite32(L1 + 4 * L2, L3); NEXT; \
-do_astores_L3_##mode: LOAD_##mode(L3); memWrite16(L1 + 2 * L2, L3); NEXT; \
-do_astoreb_L3_##mode: LOAD_##mode(L3); memWrite8(L1 + L2, L3); NEXT; \
+do_astore_L3_##mode: LOAD_##mode(L3); store32(L1 + 4 * L2, L3); NEXT; \
+do_astores_L3_##mode: LOAD_##mode(L3); store16(L1 + 2 * L2, L3); NEXT; \
+do_astoreb_L3_##mode: LOAD_##mode(L3); store8(L1 + L2, L3); NEXT; \
 do_astorebit_L3_##mode: LOAD_##mode(L3); storeBit(L1, L2, L3); NEXT;
 
     RETURN_ASTORE_RUN(const)
     RETURN_ASTORE_RUN(stack)
     RETURN_ASTORE_RUN(addr)
-    RETURN_ASTORE_RUN(local)
 
-do_astore: memWrite32(L1 + 4 * L2, L3); NEXT;
-do_astores: memWrite16(L1 + 2 * L2, L3); NEXT;
-do_astoreb: memWrite8(L1 + L2, L3); NEXT;
+do_astore: store32(L1 + 4 * L2, L3); NEXT;
+do_astores: store16(L1 + 2 * L2, L3); NEXT;
+do_astoreb: store8(L1 + L2, L3); NEXT;
 do_astorebit: storeBit(L1, L2, L3); NEXT;
 
     // ---- Branches ----------------------------------------------------------
@@ -668,8 +761,8 @@ do_error_bad_opcode: reportFatalError("Illegal instruction");
 
 do_quit:
 finish:
-    blockRunCounter(gBlockHeader) = ticks;
-    gOperationCount += ticks - visitBase;
+    blockRunCounter(gBlockHeader) += uint32_t(dispatched);
+    gOperationCount += dispatched;
     PUBLISH();
     std::free(sArgs);
     std::free(base);

@@ -6,9 +6,12 @@
 // Runs the loaded story until it quits or its outermost function returns.
 void executeProgram(uint32_t cacheSize);
 
+// Output systems.
+enum : uint32_t { kIosysNull = 0, kIosysFilter = 1, kIosysGlk = 2 };
+
 // Interpreter registers that string output, save and undo share.
 extern uint32_t gStringTable;     // active string decoding table
-extern uint32_t gIosysMode;       // output system: 0 null, 1 filter, 2 Glk
+extern uint32_t gIosysMode;       // output system: one of the kIosys modes below
 extern uint32_t gIosysRock;
 extern uint32_t gProtectStart;    // protected range kept by restart, restore, undo
 extern uint32_t gProtectLength;

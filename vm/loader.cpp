@@ -12,6 +12,9 @@ const game_option gameArgumentTable[] = {
     {nullptr, 0, nullptr},
 };
 
+int gPeephole = 1;
+int gDebug = 0;
+
 static strid_t sGameStream = nullptr;
 
 constexpr uint32_t kFormId = 0x464F524D;  // "FORM"

@@ -4,12 +4,23 @@
 #include "vm/code_cache.h"
 #include "vm/loader.h"
 #include "vm/memory.h"
+#include "vm/opcodes.h"
 #include "vm/operations.h"
 
 #define OPERANDS_ASSERT(cond, text, line) \
     do { if (!(cond)) compilerAssertFailed(text, "operands", line); } while (0)
 
 namespace {
+
+// Operand modes, named by what the operand is and how many data bytes
+// follow for it.  Modes 4 and 12 are not used.
+enum : uint32_t {
+    kModeZero = 0, kModeConst1 = 1, kModeConst2 = 2, kModeConst4 = 3,
+    kModeAddr1 = 5, kModeAddr2 = 6, kModeAddr4 = 7,
+    kModeStack = 8,
+    kModeLocal1 = 9, kModeLocal2 = 10, kModeLocal4 = 11,
+    kModeRam1 = 13, kModeRam2 = 14, kModeRam4 = 15,
+};
 
 constexpr uint8_t kDataBytes[16] = {0, 1, 2, 4, 0, 1, 2, 4, 0, 1, 2, 4, 0, 1, 2, 4};
 
@@ -21,6 +32,18 @@ uint32_t readData(uint32_t &pc, uint32_t n) {
     else if (n == 4) v = memRead32(pc);
     pc += n;
     return v;
+}
+
+// The address an addr or ram operand names; RamStart-relative for ram.
+uint32_t readAddress(uint32_t &pc, uint32_t mode) {
+    const uint32_t a = readData(pc, kDataBytes[mode]);
+    return mode >= kModeRam1 ? a + gRamStart : a;
+}
+
+// The operand word of a load or store of a local.
+void emitLocalIndex(uint32_t index) {
+    noteLocalIndex(index);
+    emitWord(index);
 }
 
 void readModeNibbles(uint32_t &pc, uint32_t n, uint8_t *modes) {
@@ -37,20 +60,20 @@ int emitLoadOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width,
                     uint32_t *constant) {
     uint32_t value = 0;
     switch (mode) {
-    case 0:
+    case kModeZero:
         break;
-    case 1:
+    case kModeConst1:
         value = uint32_t(int32_t(int8_t(readData(pc, 1))));
         break;
-    case 2:
+    case kModeConst2:
         value = uint32_t(int32_t(int16_t(readData(pc, 2))));
         break;
-    case 3:
+    case kModeConst4:
         value = readData(pc, 4);
         break;
-    case 5: case 6: case 7: case 13: case 14: case 15: {
-        uint32_t a = readData(pc, kDataBytes[mode]);
-        if (mode >= 13) a += gRamStart;
+    case kModeAddr1: case kModeAddr2: case kModeAddr4:
+    case kModeRam1: case kModeRam2: case kModeRam4: {
+        const uint32_t a = readAddress(pc, mode);
         // Only an operand that lies wholly in the image can never change.
         if (uint64_t(a) + width > gRamStart) {
             if (width == 4) {
@@ -68,14 +91,14 @@ int emitLoadOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width,
         value = width == 4 ? memRead32(a) : width == 2 ? memRead16(a) : memRead8(a);
         break;
     }
-    case 8:
+    case kModeStack:
         emitWithPeephole(kLoadStackBase + reg);
         return 0;
-    case 9: case 10: case 11:
+    case kModeLocal1: case kModeLocal2: case kModeLocal4:
         emitWithPeephole(kLoadLocalBase + reg);
-        emitWord(readData(pc, kDataBytes[mode]) / 4);
+        emitLocalIndex(readData(pc, kDataBytes[mode]) / 4);
         return 0;
-    default:  // 4 and 12
+    default:  // the unused modes
         abortBadOpcode();
     }
     if (constant) {
@@ -90,16 +113,16 @@ int emitLoadOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width,
 // Stores S1 (reg 0) or S2 (reg 1) by a store mode.
 void emitStoreOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width) {
     switch (mode) {
-    case 8:
+    case kModeStack:
         emitWithPeephole(OP_S1_stack + reg);
         return;
-    case 9: case 10: case 11:
+    case kModeLocal1: case kModeLocal2: case kModeLocal4:
         emitWithPeephole(OP_S1_local + reg);
-        emitWord(readData(pc, kDataBytes[mode]) / 4);
+        emitLocalIndex(readData(pc, kDataBytes[mode]) / 4);
         return;
-    case 5: case 6: case 7: case 13: case 14: case 15: {
-        uint32_t a = readData(pc, kDataBytes[mode]);
-        if (mode >= 13) a += gRamStart;
+    case kModeAddr1: case kModeAddr2: case kModeAddr4:
+    case kModeRam1: case kModeRam2: case kModeRam4: {
+        const uint32_t a = readAddress(pc, mode);
         if (width == 4) {
             emitWithPeephole(OP_S1_addr + reg);
         } else {
@@ -119,18 +142,16 @@ void emitStoreOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width)
 // followed by the resume PC; the next instruction becomes an entry point.
 void emitResultStub(uint32_t &pc, uint32_t mode, uint32_t family) {
     switch (mode) {
-    case 5: case 6: case 7: case 13: case 14: case 15: {
-        uint32_t a = readData(pc, kDataBytes[mode]);
-        if (mode >= 13) a += gRamStart;
-        emitWithPeephole(family + 1);
-        emitWord(a);
+    case kModeAddr1: case kModeAddr2: case kModeAddr4:
+    case kModeRam1: case kModeRam2: case kModeRam4:
+        emitWithPeephole(family + kStubToMemory);
+        emitWord(readAddress(pc, mode));
         break;
-    }
-    case 8:
-        emitWithPeephole(family + 3);
+    case kModeStack:
+        emitWithPeephole(family + kStubToStack);
         break;
-    case 9: case 10: case 11:
-        emitWithPeephole(family + 2);
+    case kModeLocal1: case kModeLocal2: case kModeLocal4:
+        emitWithPeephole(family + kStubToLocal);
         emitWord(readData(pc, kDataBytes[mode]));
         break;
     default:
@@ -147,11 +168,11 @@ void compileBranchOperand(uint32_t &pc, uint32_t base, uint32_t reg, uint32_t mo
     uint32_t offset;
     if (emitLoadOperand(pc, reg, mode, 4, &offset)) {
         if (offset == 0) {
-            emitWithPeephole(base + 3 * kBranchFormStride);
+            emitWithPeephole(base + kBranchReturn0Form * kBranchFormStride);
         } else if (offset == 1) {
-            emitWithPeephole(base + 4 * kBranchFormStride);
+            emitWithPeephole(base + kBranchReturn1Form * kBranchFormStride);
         } else {
-            emitBranch(base + kBranchFormStride, pc + offset - 2);
+            emitBranch(base + kBranchConstForm * kBranchFormStride, pc + offset - 2);
             resetPeephole();
         }
         return;
@@ -267,6 +288,18 @@ uint32_t readOpcode(uint32_t &pc) {
     return op;
 }
 
+// Runs of opcodes that compileInstruction maps onto runs of operations by
+// their distance from the first of the run.
+static_assert(Opcode::mod - Opcode::add == OP_mod_discard - OP_add_discard);
+static_assert(Opcode::bitxor_ - Opcode::bitand_ == OP_bitxor_discard - OP_bitand_discard);
+static_assert(Opcode::ushiftr - Opcode::shiftl == OP_ushiftr_discard - OP_shiftl_discard);
+static_assert(Opcode::jnz - Opcode::jz == OP_jnz_var - OP_jz_var);
+static_assert(Opcode::jleu - Opcode::jeq == OP_jleu_var - OP_jeq_var);
+static_assert(Opcode::sexb - Opcode::sexs == OP_sexb_discard - OP_sexs_discard);
+static_assert(Opcode::aloadbit - Opcode::aload == OP_aloadbit_discard - OP_aload_discard);
+static_assert(Opcode::astorebit - Opcode::astore == OP_astorebit - OP_astore);
+static_assert(Opcode::streamstr - Opcode::streamchar == OP_streamstr - OP_streamchar);
+
 }  // namespace
 
 void compileInstruction(uint32_t &pc, int &done) {
@@ -278,26 +311,27 @@ void compileInstruction(uint32_t &pc, int &done) {
         emitWord(opcode);
     }
     using S = Shape;
+    namespace O = Opcode;
     switch (opcode) {
-    case 0x00: compileShape(pc, S::O, OP_nop); break;
-    case 0x10: case 0x11: case 0x12: case 0x13: case 0x14:
-        compileShape(pc, S::LLS, OP_add_discard + (opcode - 0x10)); break;
-    case 0x15: compileShape(pc, S::LS, OP_neg_discard); break;
-    case 0x18: case 0x19: case 0x1A:
-        compileShape(pc, S::LLS, OP_bitand_discard + (opcode - 0x18)); break;
-    case 0x1B: compileShape(pc, S::LS, OP_bitnot_discard); break;
-    case 0x1C: case 0x1D: case 0x1E:
-        compileShape(pc, S::LLS, OP_shiftl_discard + (opcode - 0x1C)); break;
-    case 0x20: compileShape(pc, S::J, OP_jump_var); done = 1; break;
-    case 0x22: case 0x23: compileShape(pc, S::TB, OP_jz_var + (opcode - 0x22)); break;
-    case 0x24: case 0x25: case 0x26: case 0x27: case 0x28:
-    case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D:
-        compileShape(pc, S::CB, OP_jeq_var + (opcode - 0x24)); break;
-    case 0x30: compileCallLike(pc, 2, OP_args_stack, OP_call_stub_discard); break;
-    case 0x31: compileShape(pc, S::L, OP_return); done = 1; break;
-    case 0x32: compileCatch(pc); break;
-    case 0x33: compileShape(pc, S::LL, OP_throw); done = 1; break;
-    case 0x34: {
+    case O::nop: compileShape(pc, S::O, OP_nop); break;
+    case O::add: case O::sub: case O::mul: case O::div: case O::mod:
+        compileShape(pc, S::LLS, OP_add_discard + (opcode - O::add)); break;
+    case O::neg: compileShape(pc, S::LS, OP_neg_discard); break;
+    case O::bitand_: case O::bitor_: case O::bitxor_:
+        compileShape(pc, S::LLS, OP_bitand_discard + (opcode - O::bitand_)); break;
+    case O::bitnot: compileShape(pc, S::LS, OP_bitnot_discard); break;
+    case O::shiftl: case O::sshiftr: case O::ushiftr:
+        compileShape(pc, S::LLS, OP_shiftl_discard + (opcode - O::shiftl)); break;
+    case O::jump: compileShape(pc, S::J, OP_jump_var); done = 1; break;
+    case O::jz: case O::jnz: compileShape(pc, S::TB, OP_jz_var + (opcode - O::jz)); break;
+    case O::jeq: case O::jne: case O::jlt: case O::jge: case O::jgt:
+    case O::jle: case O::jltu: case O::jgeu: case O::jgtu: case O::jleu:
+        compileShape(pc, S::CB, OP_jeq_var + (opcode - O::jeq)); break;
+    case O::call: compileCallLike(pc, 2, OP_args_stack, OP_call_stub_discard); break;
+    case O::return_: compileShape(pc, S::L, OP_return); done = 1; break;
+    case O::catch_: compileCatch(pc); break;
+    case O::throw_: compileShape(pc, S::LL, OP_throw); done = 1; break;
+    case O::tailcall: {
         uint8_t modes[2];
         readModeNibbles(pc, 2, modes);
         emitLoadOperand(pc, 0, modes[0], 4, nullptr);
@@ -307,52 +341,52 @@ void compileInstruction(uint32_t &pc, int &done) {
         done = 1;
         break;
     }
-    case 0x40: compileCopy(pc, 4, OP_nop); break;
-    case 0x41: compileCopy(pc, 2, OP_copys_discard); break;
-    case 0x42: compileCopy(pc, 1, OP_copyb_discard); break;
-    case 0x44: case 0x45: compileShape(pc, S::LS, OP_sexs_discard + (opcode - 0x44)); break;
-    case 0x48: case 0x49: case 0x4A: case 0x4B:
-        compileShape(pc, S::LLS, OP_aload_discard + (opcode - 0x48)); break;
-    case 0x4C: case 0x4D: case 0x4E: case 0x4F:
-        compileShape(pc, S::LLL, OP_astore + (opcode - 0x4C)); break;
-    case 0x50: compileShape(pc, S::S, OP_stkcount); break;
-    case 0x51: compileShape(pc, S::LS, OP_stkpeek); break;
-    case 0x52: compileShape(pc, S::O, OP_stkswap); break;
-    case 0x53: compileShape(pc, S::LL, OP_stkroll); break;
-    case 0x54: compileShape(pc, S::L, OP_stkcopy); break;
-    case 0x70: case 0x71: case 0x72:
-        compileShape(pc, S::L, OP_streamchar + (opcode - 0x70));
+    case O::copy: compileCopy(pc, 4, OP_nop); break;
+    case O::copys: compileCopy(pc, 2, OP_copys_discard); break;
+    case O::copyb: compileCopy(pc, 1, OP_copyb_discard); break;
+    case O::sexs: case O::sexb: compileShape(pc, S::LS, OP_sexs_discard + (opcode - O::sexs)); break;
+    case O::aload: case O::aloads: case O::aloadb: case O::aloadbit:
+        compileShape(pc, S::LLS, OP_aload_discard + (opcode - O::aload)); break;
+    case O::astore: case O::astores: case O::astoreb: case O::astorebit:
+        compileShape(pc, S::LLL, OP_astore + (opcode - O::astore)); break;
+    case O::stkcount: compileShape(pc, S::S, OP_stkcount); break;
+    case O::stkpeek: compileShape(pc, S::LS, OP_stkpeek); break;
+    case O::stkswap: compileShape(pc, S::O, OP_stkswap); break;
+    case O::stkroll: compileShape(pc, S::LL, OP_stkroll); break;
+    case O::stkcopy: compileShape(pc, S::L, OP_stkcopy); break;
+    case O::streamchar: case O::streamnum: case O::streamstr:
+        compileShape(pc, S::L, OP_streamchar + (opcode - O::streamchar));
         emitWord(pc);
         break;
-    case 0x100: compileShape(pc, S::LLS, OP_gestalt); break;
-    case 0x101: compileShape(pc, S::L, OP_debugtrap); break;
-    case 0x102: compileShape(pc, S::S, OP_getmemsize); break;
-    case 0x103: compileShape(pc, S::LS, OP_setmemsize); break;
-    case 0x104: compileShape(pc, S::L, OP_jumpabs); done = 1; break;
-    case 0x110: compileShape(pc, S::LS, OP_random); break;
-    case 0x111: compileShape(pc, S::L, OP_setrandom); break;
-    case 0x120: compileShape(pc, S::O, OP_quit); done = 1; break;
-    case 0x121: compileShape(pc, S::S, OP_verify); break;
-    case 0x122: compileShape(pc, S::O, OP_restart); done = 1; break;
-    case 0x123: compileCallLike(pc, 1, OP_nop, OP_save_stub_discard); break;
-    case 0x124: compileShape(pc, S::LS, OP_restore); break;
-    case 0x125: compileCallLike(pc, 0, OP_nop, OP_undo_stub_discard); break;
-    case 0x126: compileShape(pc, S::S, OP_restoreundo); break;
-    case 0x127: compileShape(pc, S::LL, OP_protect); break;
-    case 0x130: compileShape(pc, S::LLS, OP_glk); break;
-    case 0x140: compileShape(pc, S::S, OP_getstringtbl); break;
-    case 0x141: compileShape(pc, S::L, OP_setstringtbl); break;
-    case 0x148: compileShape(pc, S::SS, OP_getiosys); break;
-    case 0x149: compileShape(pc, S::LL, OP_setiosys); break;
-    case 0x150: compileSearch(pc, 7, OP_linearsearch); break;
-    case 0x151: compileSearch(pc, 7, OP_binarysearch); break;
-    case 0x152: compileSearch(pc, 6, OP_linkedsearch); break;
-    case 0x160: compileCallLike(pc, 1, OP_args_0, OP_call_stub_discard); break;
-    case 0x161: compileCallLike(pc, 2, OP_args_1, OP_call_stub_discard); break;
-    case 0x162: compileCallLike(pc, 3, OP_args_2, OP_call_stub_discard); break;
-    case 0x163: compileCallLike(pc, 4, OP_args_3, OP_call_stub_discard); break;
-    case 0x7940: compileShape(pc, S::L, OP_vell_setcacheram); break;
-    case 0x7941: compileShape(pc, S::LL, OP_vell_prunecache); break;
+    case O::gestalt: compileShape(pc, S::LLS, OP_gestalt); break;
+    case O::debugtrap: compileShape(pc, S::L, OP_debugtrap); break;
+    case O::getmemsize: compileShape(pc, S::S, OP_getmemsize); break;
+    case O::setmemsize: compileShape(pc, S::LS, OP_setmemsize); break;
+    case O::jumpabs: compileShape(pc, S::L, OP_jumpabs); done = 1; break;
+    case O::random: compileShape(pc, S::LS, OP_random); break;
+    case O::setrandom: compileShape(pc, S::L, OP_setrandom); break;
+    case O::quit: compileShape(pc, S::O, OP_quit); done = 1; break;
+    case O::verify: compileShape(pc, S::S, OP_verify); break;
+    case O::restart: compileShape(pc, S::O, OP_restart); done = 1; break;
+    case O::save: compileCallLike(pc, 1, OP_nop, OP_save_stub_discard); break;
+    case O::restore: compileShape(pc, S::LS, OP_restore); break;
+    case O::saveundo: compileCallLike(pc, 0, OP_nop, OP_undo_stub_discard); break;
+    case O::restoreundo: compileShape(pc, S::S, OP_restoreundo); break;
+    case O::protect: compileShape(pc, S::LL, OP_protect); break;
+    case O::glk: compileShape(pc, S::LLS, OP_glk); break;
+    case O::getstringtbl: compileShape(pc, S::S, OP_getstringtbl); break;
+    case O::setstringtbl: compileShape(pc, S::L, OP_setstringtbl); break;
+    case O::getiosys: compileShape(pc, S::SS, OP_getiosys); break;
+    case O::setiosys: compileShape(pc, S::LL, OP_setiosys); break;
+    case O::linearsearch: compileSearch(pc, 7, OP_linearsearch); break;
+    case O::binarysearch: compileSearch(pc, 7, OP_binarysearch); break;
+    case O::linkedsearch: compileSearch(pc, 6, OP_linkedsearch); break;
+    case O::callf: compileCallLike(pc, 1, OP_args_0, OP_call_stub_discard); break;
+    case O::callfi: compileCallLike(pc, 2, OP_args_1, OP_call_stub_discard); break;
+    case O::callfii: compileCallLike(pc, 3, OP_args_2, OP_call_stub_discard); break;
+    case O::callfiii: compileCallLike(pc, 4, OP_args_3, OP_call_stub_discard); break;
+    case O::vell_setcacheram: compileShape(pc, S::L, OP_vell_setcacheram); break;
+    case O::vell_prunecache: compileShape(pc, S::LL, OP_vell_prunecache); break;
     default: abortBadOpcode();
     }
 }

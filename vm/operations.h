@@ -18,10 +18,19 @@ enum : uint32_t {
     kLoadStackBase = OP_L1_stack,
     kLoadLocalBase = OP_L1_local,
     kLoadAddrBase = OP_L1_addr,
-    kFusedLoadBase = OP_L1_const_L2_const,  // L1_M_L2_N = base + 11 * N + M
+    kLoadBlockStride = 11,                  // seven plain loads and four fused, per mode
+    kFusedLoadBase = OP_L1_const_L2_const,  // L1_M_L2_N = base + kLoadBlockStride * N + M
     kValueOpCount = 21,                     // value operations per form
     kBranchFormStride = 13,                 // _var, _const, _by, _return0, _return1
     kStubFamilyStride = 4,                  // discard, addr, local, stack
+    kFusedRunStride = 5,                    // return_L1_M and the four astore*_L3_M
+    kStubToMemory = 1,                      // a stub family's members after discard
+    kStubToLocal = 2,
+    kStubToStack = 3,
+    kBranchConstForm = 1,                   // a branch's forms after _var, in strides
+    kBranchByForm = 2,
+    kBranchReturn0Form = 3,
+    kBranchReturn1Form = 4,
 };
 
 extern const char *const gOpNames[kOperationCount];

@@ -15,9 +15,6 @@ uint32_t gOutputArgCount = 0;
 
 namespace {
 
-enum : uint32_t { kModeNull = 0, kModeFilter = 1, kModeGlk = 2 };
-enum : uint32_t { kStubDiscard = 0, kStubCode = 11, kStubCompressed = 10, kStubNumber = 12,
-                  kStubCString = 13 };
 
 uint32_t currentFrameOffset() { return uint32_t(gFramePointer - gStackBase) * 4; }
 
@@ -33,12 +30,12 @@ OutputStep settle(OutputStep step, const uint32_t *ownStub) {
         uint32_t *stub = gStackPointer - 4;
         if (stub[3] != currentFrameOffset()) return step;
         const uint32_t type = stub[0];
-        if (type == kStubCode) {
+        if (type == StubType::code) {
             if (stub != ownStub) return step;
             gStackPointer = stub;
             return OutputAction::next;
         }
-        if (type != kStubCompressed && type != kStubNumber && type != kStubCString) return step;
+        if (type != StubType::compressedString && type != StubType::number && type != StubType::cString) return step;
         gStackPointer = stub;
         step = resumeTask(type, stub[1], stub[2]);
     }
@@ -47,22 +44,22 @@ OutputStep settle(OutputStep step, const uint32_t *ownStub) {
 
 // Prints `number` from character `printed` of its decimal text.
 OutputStep printNumber(uint32_t number, uint32_t printed) {
-    if (gIosysMode == kModeNull) return kTaskDone;
+    if (gIosysMode == kIosysNull) return kTaskDone;
     char text[11];
     const uint32_t length = decimalText(number, text);
     if (printed >= length) return kTaskDone;
-    if (gIosysMode == kModeFilter)
-        return callFilter(uint8_t(text[printed]), kStubNumber, printed + 1, number);
+    if (gIosysMode == kIosysFilter)
+        return callFilter(uint8_t(text[printed]), StubType::number, printed + 1, number);
     for (uint32_t k = printed; k < length; ++k) putGlkCharacter(uint8_t(text[k]));
     return kTaskDone;
 }
 
 OutputStep resumeTask(uint32_t type, uint32_t destination, uint32_t pc) {
     switch (type) {
-    case kStubCompressed:
+    case StubType::compressedString:
         if (destination > 7) reportFatalError("Bad call stub");
         return decodeCompressed(pc, destination);
-    case kStubNumber:
+    case StubType::number:
         return printNumber(pc, destination);
     default:
         return printCString(pc);
@@ -110,30 +107,30 @@ uint32_t decimalText(uint32_t number, char text[11]) {
 OutputStep printCString(uint32_t address) {
     for (;;) {
         const uint32_t character = memRead8(address++);
-        if (character == 0 || gIosysMode == kModeNull) return kTaskDone;
-        if (gIosysMode == kModeFilter) return callFilter(character, kStubCString, 0, address);
+        if (character == 0 || gIosysMode == kIosysNull) return kTaskDone;
+        if (gIosysMode == kIosysFilter) return callFilter(character, StubType::cString, 0, address);
         putGlkCharacter(character);
     }
 }
 
 OutputStep streamCharacter(uint32_t character, uint32_t resumePc) {
-    if (gIosysMode == kModeNull) return OutputAction::next;
-    if (gIosysMode == kModeGlk) {
+    if (gIosysMode == kIosysNull) return OutputAction::next;
+    if (gIosysMode == kIosysGlk) {
         putGlkCharacter(character);
         return OutputAction::next;
     }
-    return callFilter(character, kStubDiscard, 0, resumePc);
+    return callFilter(character, StubType::discard, 0, resumePc);
 }
 
 OutputStep streamNumber(uint32_t number, uint32_t resumePc) {
     const uint32_t *ownStub = gStackPointer;
-    pushOutputStub(kStubCode, 0, resumePc);
+    pushOutputStub(StubType::code, 0, resumePc);
     return settle(printNumber(number, 0), ownStub);
 }
 
 OutputStep streamString(uint32_t address, uint32_t resumePc) {
     const uint32_t *ownStub = gStackPointer;
-    pushOutputStub(kStubCode, 0, resumePc);
+    pushOutputStub(StubType::code, 0, resumePc);
     OutputStep step;
     switch (memRead8(address)) {
     case 0xE0:

@@ -29,7 +29,7 @@ static uint32_t fusedOperation(uint32_t last, uint32_t next) {
     if (last == OP_args_stack && next >= OP_call_stub_discard && next <= OP_call_stub_stack)
         return OP_args_stack_call_stub_discard + (next - OP_call_stub_discard);
     if (int m = loadMode(last, 0); m >= 0) {
-        if (int n = loadMode(next, 1); n >= 0) return kFusedLoadBase + 11 * uint32_t(n) + uint32_t(m);
+        if (int n = loadMode(next, 1); n >= 0) return kFusedLoadBase + kLoadBlockStride * uint32_t(n) + uint32_t(m);
         if (next == OP_return) return fusedReturnIndex(m);
     }
     if (int m = loadMode(last, 2); m >= 0 && next >= OP_astore && next <= OP_astorebit)

@@ -5,6 +5,13 @@
 
 #include <cstdint>
 
+// Destination types of a call stub: what a popped stub does with the value
+// it is popped with.  They are stack words, so saved games hold them.
+namespace StubType {
+constexpr uint32_t discard = 0, memory = 1, local = 2, push = 3;  // where a result goes
+constexpr uint32_t compressedString = 10, code = 11, number = 12, cString = 13;  // printing resumes
+}  // namespace StubType
+
 extern uint32_t *gStackBase;     // first word of the stack block
 extern uint32_t *gStackEnd;      // one past the last usable word
 // The stack top seen outside the interpreter loop: published before each glk

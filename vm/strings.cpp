@@ -4,6 +4,7 @@
 #include "vm/interpreter.h"
 #include "vm/memory.h"
 #include "vm/output_tasks.h"
+#include "vm/stack.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ enum : uint32_t {
     kNodeIndirectArgs = 10,
     kNodeDoubleIndirectArgs = 11,
 };
-enum : uint32_t { kModeNull = 0, kModeFilter = 1, kModeGlk = 2 };
-constexpr uint32_t kStubCompressed = 10;
 
 [[noreturn, gnu::cold]] void infiniteStrings() {
     reportFatalError("String table prints infinite strings!");
@@ -31,7 +30,7 @@ constexpr uint32_t kStubCompressed = 10;
 void checkLeafRoot(uint32_t node, uint32_t type) {
     const bool reference = type >= kNodeIndirect && type <= kNodeDoubleIndirectArgs;
     if ((type == kNodeCharacter || type == kNodeCString || reference) &&
-        gIosysMode != kModeFilter)
+        gIosysMode != kIosysFilter)
         infiniteStrings();
     if (type == kNodeCString && memRead8(node + 1) == 0) infiniteStrings();
     if (reference) {
@@ -97,19 +96,19 @@ OutputStep decodeCompressed(uint32_t address, uint32_t bit) {
             return kTaskDone;
         case kNodeCharacter: {
             const uint32_t character = memRead8(node + 1);
-            if (gIosysMode == kModeGlk) putGlkCharacter(character);
-            else if (gIosysMode != kModeNull)
-                return callFilter(character, kStubCompressed, bit, address);
+            if (gIosysMode == kIosysGlk) putGlkCharacter(character);
+            else if (gIosysMode != kIosysNull)
+                return callFilter(character, StubType::compressedString, bit, address);
             break;
         }
         case kNodeCString:
-            pushOutputStub(kStubCompressed, bit, address);
+            pushOutputStub(StubType::compressedString, bit, address);
             return printCString(node + 1);
         case kNodeIndirect:
         case kNodeDoubleIndirect:
         case kNodeIndirectArgs:
         case kNodeDoubleIndirectArgs: {
-            pushOutputStub(kStubCompressed, bit, address);
+            pushOutputStub(StubType::compressedString, bit, address);
             bool nested = false;
             const OutputStep step = enterReference(node, type, address, bit, nested);
             if (!nested) return step;

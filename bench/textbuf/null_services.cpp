@@ -1,11 +1,5 @@
-// A screen driver that draws nowhere and the services the window system
-// calls, for timing the window code alone.
-#include "glk/core/chars.h"
+// A screen driver that draws nowhere, for timing the window code alone.
 #include "glk/core/screen_driver.h"
-#include "glk/dispatch/dispatch.h"
-#include "glk/windows/kinds.h"
-#include "glk/windows/services.h"
-#include "glk/windows/textbuf.h"
 
 extern const unsigned char latin1_display_map[96];
 const unsigned char latin1_display_map[96] = {};
@@ -57,27 +51,3 @@ const screen_driver null_screen_driver = {
     .key_wait = zero_after,
     .key_get = enter,
 };
-
-message_line_record message_line = {nullptr, 0, 0, 0, 0};
-void message_set(const char *) {}
-void message_draw() {}
-void event_store(glui32, winid_t, glui32, glui32) {}
-
-graphics_record *graphics_create(window_record *) { return nullptr; }
-void graphics_destroy(graphics_record *) {}
-void graphics_rearrange(window_record *win, window_box box) { win->box = box; }
-void graphics_redraw(window_record *) {}
-void graphics_update(window_record *) {}
-void graphics_clear(window_record *) {}
-void graphics_erase_rect(window_record *, glsi32, glsi32, glui32, glui32) {}
-void graphics_fill_rect(window_record *, glui32, glsi32, glsi32, glui32, glui32) {}
-void graphics_set_background(window_record *, glui32) {}
-void graphics_get_size(window_record *, glui32 *, glui32 *) {}
-glui32 graphics_size_to_cells(glui32 size, glui32) { return size; }
-void textbuf_queue_image(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, textbuf_image *) {}
-void textbuf_draw_queued_images() {}
-
-void registry_object_created(void *, glui32, dispatch_rock *rock) { rock->ptr = nullptr; }
-void registry_object_destroyed(void *, glui32, dispatch_rock) {}
-void registry_array_retained(void *, glui32, const char *, dispatch_rock *rock) { rock->ptr = nullptr; }
-void registry_array_released(void *, glui32, const char *, dispatch_rock) {}

@@ -1,10 +1,11 @@
-// Runs each workload in the VM and natively and prints, per workload, the
-// median times of several runs, their ratio, the threaded operations the VM
-// executed and the time per operation.
+// Runs each workload in the VM and natively, by turns, and prints per
+// workload the median process CPU times of the runs, their ratio, the
+// threaded operations the VM executed and the time per operation.
 //
 //   vm_bench [--workload NAME] [--size N] [--runs R] [--vm-only]
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+double cpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 struct VmRun {
     uint32_t result;
@@ -28,14 +33,14 @@ struct VmRun {
 
 VmRun runVm(const std::vector<uint8_t> &image, uint32_t resultAddress) {
     const uint64_t before = gOperationCount;
-    const auto start = Clock::now();
+    const double start = cpuSeconds();
     loadGameMemory(image.data(), uint32_t(image.size()));
     gPeephole = 1;
     gDebug = 0;
     executeProgram(kCodeCacheSize);
     const uint32_t result = memRead32(resultAddress);
     releaseGameMemory();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = cpuSeconds() - start;
     return {result, gOperationCount - before, seconds};
 }
 
@@ -71,21 +76,20 @@ int main(int argc, char **argv) {
         const std::vector<uint8_t> image = w.image(n, resultAddress);
         std::vector<double> vmTimes, nativeTimes;
         VmRun run{};
+        volatile uint32_t volatileSize = n;
+        uint32_t nativeResult = 0;
         for (int r = 0; r < runs; ++r) {
             run = runVm(image, resultAddress);
             vmTimes.push_back(run.seconds);
+            if (vmOnly) continue;
+            const double start = cpuSeconds();
+            nativeResult = w.native(volatileSize);
+            nativeTimes.push_back(cpuSeconds() - start);
         }
         if (vmOnly) {
             std::printf("%s operations %llu result %u\n", w.name.c_str(),
                         (unsigned long long)run.operations, run.result);
             continue;
-        }
-        volatile uint32_t volatileSize = n;
-        uint32_t nativeResult = 0;
-        for (int r = 0; r < runs; ++r) {
-            const auto start = Clock::now();
-            nativeResult = w.native(volatileSize);
-            nativeTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
         if (nativeResult != run.result) {
             std::fprintf(stderr, "%s: VM result %u, native result %u\n", w.name.c_str(), run.result,

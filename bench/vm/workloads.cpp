@@ -136,7 +136,11 @@ std::vector<uint8_t> callImage(uint32_t n, uint32_t &result) {
     return b.finish();
 }
 
-uint32_t fib(uint32_t n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }
+// A true double recursion, as the VM's is: without the attributes the
+// compiler unrolls the recursion and turns the second call into a loop.
+[[gnu::noipa, gnu::optimize("no-optimize-sibling-calls")]] uint32_t fib(uint32_t n) {
+    return n < 2 ? n : fib(n - 1) + fib(n - 2);
+}
 uint32_t callNative(uint32_t n) { return fib(n); }
 
 }  // namespace

@@ -50,9 +50,11 @@ std::vector<uint8_t> callMixImage(uint32_t n, uint32_t &result) {
     return b.finish();
 }
 
-[[gnu::noinline]] uint32_t f3(uint32_t a, uint32_t b, uint32_t c) { return (a ^ b) + c; }
-[[gnu::noinline]] uint32_t g4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return a - b + c - d; }
-[[gnu::noinline]] uint32_t h1(uint32_t x) { return f3(x, 1, 2); }
+// Real calls with every argument passed, as the VM makes them: noipa keeps
+// the compiler from specialising the functions for their constant arguments.
+[[gnu::noipa]] uint32_t f3(uint32_t a, uint32_t b, uint32_t c) { return (a ^ b) + c; }
+[[gnu::noipa]] uint32_t g4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return a - b + c - d; }
+[[gnu::noipa]] uint32_t h1(uint32_t x) { return f3(x, 1, 2); }
 
 uint32_t callMixNative(uint32_t n) {
     uint32_t s = 0;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "drivers/curses/curses_key_reader.h"
 #include "drivers/curses/curses_state.h"
 #include "drivers/curses/mouse_access.h"
 #include "glk/core/event.h"
@@ -37,36 +38,46 @@ bool input_readable() {
     return poll(&input, 1, 0) > 0;
 }
 
-// Reads one input, waiting up to `milliseconds` (forever when negative).  A
-// key is kept as the waiting key; mouse reports go to the mouse access; a
-// resize repaints the terminal.  The end of the input asks the library to
-// run its interrupt path.
-input read_input(int32_t milliseconds) {
-    curses_place_cursor();
+int32_t read_from_curses(void *, int32_t milliseconds) {
     wtimeout(stdscr, milliseconds < 0 ? -1 : milliseconds);
-    wint_t value = 0;
+    int value = wgetch(stdscr);
+    return value == ERR ? raw_none : int32_t(value);
+}
+
+const raw_source kCursesInput = {read_from_curses, nullptr};
+
+// The first value of the next input, waiting up to `milliseconds` (forever
+// when negative); raw_none when nothing came.  The end of the input asks
+// the library to run its interrupt path.
+int32_t read_first(int32_t milliseconds) {
     errno = 0;
-    int status = wget_wch(stdscr, &value);
-    if (status == ERR && errno != EINTR && milliseconds >= 0 && input_readable()) {
+    int32_t value = key_reader_raw(d.reader, kCursesInput, milliseconds);
+    if (value == raw_none && errno != EINTR && milliseconds >= 0 && input_readable()) {
         // Nothing came although the input is readable: look once more before
         // taking it for the end of the input.
-        wtimeout(stdscr, 0);
         errno = 0;
-        status = wget_wch(stdscr, &value);
-        if (status == ERR && errno != EINTR && input_readable()) event_interrupt_request();
+        value = key_reader_raw(d.reader, kCursesInput, 0);
+        if (value == raw_none && errno != EINTR && input_readable()) event_interrupt_request();
     }
-    if (status == ERR) {
-        // A wait without a time limit ends only with input, a signal, or the
-        // end of the input (the terminal is gone).
-        if (milliseconds < 0 && errno != EINTR) event_interrupt_request();
-        return input::none;
-    }
-    bool is_key_code = status == KEY_CODE_YES;
-    if (is_key_code && value == KEY_MOUSE) {
+    // A wait without a time limit ends only with input, a signal, or the end
+    // of the input (the terminal is gone).
+    if (value == raw_none && milliseconds < 0 && errno != EINTR) event_interrupt_request();
+    return value;
+}
+
+// Reads one input, waiting up to `milliseconds` (forever when negative).  A
+// key is kept as the waiting key; mouse reports go to the mouse access; a
+// resize repaints the terminal.  Input that makes no key (a dropped
+// sequence) counts as other input.
+input read_input(int32_t milliseconds) {
+    curses_place_cursor();
+    int32_t value = read_first(milliseconds);
+    if (value == raw_none) return input::none;
+    if (value == KEY_MOUSE) {
         take_mouse_events();
         return input::other;
     }
-    if (is_key_code && value == KEY_RESIZE) {
+    if (value == KEY_RESIZE) {
         d.full_repaint = true;
         if (d.active) {
             clearok(curscr, TRUE);
@@ -74,7 +85,9 @@ input read_input(int32_t milliseconds) {
         }
         return input::other;
     }
-    d.waiting_key = curses_translate_key(is_key_code, uint32_t(value), d.named_keys);
+    library_key_code key = key_reader_complete(d.reader, value, d.utf8, kCursesInput, d.named_keys);
+    if (key == library_key_none) return input::other;
+    d.waiting_key = key;
     d.key_waiting = true;
     return input::key;
 }

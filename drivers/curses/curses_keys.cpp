@@ -25,6 +25,7 @@ const key_pair fixed_keys[] = {
     {KEY_RIGHT, library_key_right}, {KEY_HOME, library_key_home},     {KEY_BACKSPACE, 8},
     {KEY_DC, library_key_delete},   {KEY_IC, library_key_insert},     {KEY_NPAGE, library_key_page_down},
     {KEY_PPAGE, library_key_page_up}, {KEY_END, library_key_end},     {KEY_ENTER, 13},
+    {KEY_BTAB, library_key_link_chooser},   // Shift-Tab
 };
 
 // Function keys F1-F36 (plain, Shift and Ctrl) keep their number; the

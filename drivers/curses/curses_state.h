@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "drivers/curses/curses_colors.h"
+#include "drivers/curses/curses_key_reader.h"
 #include "drivers/curses/curses_keys.h"
 #include "glk/core/screen_driver.h"
 
@@ -20,6 +21,7 @@ struct curses_driver_state {
     bool have_mouse = false, pointer_shown = false, click_pending = false;
     int32_t capture_counter = 0;
     curses_named_key_codes named_keys;
+    key_reader reader;               // bytes of the input being decoded
     bool key_waiting = false;        // one key read ahead by key_available
     library_key_code waiting_key = 0;
     bool full_repaint = false;       // the next refresh repaints the terminal

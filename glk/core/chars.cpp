@@ -53,7 +53,11 @@ static bool arrives_as_key(int c) {
     return c == 8 || c == 9 || c == 10 || c == 12 || c == 13 || c == 27;
 }
 
+// A display that shows no Latin-1 character.
+static const unsigned char kNoDisplayCodes[96] = {};
+
 void char_tables_build(int latin, const unsigned char *display_map) {
+    if (!display_map) display_map = kNoDisplayCodes;
     case_tables_build();
     for (int c = 0; c < 256; ++c) {
         unsigned char in, out;
@@ -90,7 +94,6 @@ bool typable(int32_t key) { return sLatin || key < 128 || (key < 256 && char_inp
 unsigned char display_to_typed(unsigned char code) { return sLatin ? code : sTypedFromDisplay[code]; }
 
 namespace {
-const unsigned char kNoDisplayCodes[96] = {};
 const unsigned char *sDisplayMap = kNoDisplayCodes;
 }  // namespace
 
@@ -108,4 +111,11 @@ const char *char_printable_form(glui32 ch) {
     if (c >= 0xA0 && transliteration_table[c - 0xA0]) return transliteration_table[c - 0xA0];
     std::snprintf(octal, sizeof octal, "\\%03o", c);
     return octal;
+}
+
+const char *char_display_form(unsigned char ch) {
+    static char code[2];
+    if (!char_output_class[ch]) return char_printable_form(ch);
+    code[0] = static_cast<char>(typed_to_display(ch));
+    return code;
 }

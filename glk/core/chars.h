@@ -29,10 +29,17 @@ void char_tables_set_display_map(const unsigned char *map);
 // ASCII stand-ins for Latin-1 A0-FF, null where there is none.
 extern const char *const transliteration_table[96];
 
-// Builds the tables from the -latin setting and the installed display map.
+// Builds the tables from the -latin setting and the installed display map
+// (or the given one; null shows no Latin-1 character).
 void char_tables_init();
 void char_tables_build(int latin, const unsigned char *display_map);
 
 // A transliteration, or a backslash and three octal digits; the text lives
 // in a static buffer that the next call overwrites.
 const char *char_printable_form(glui32 ch);
+
+// What window output puts on the display for a Latin-1 character: its
+// display code when the display can show it, else its printable form.  For
+// texts the library shows itself (key names, link captions).  The text lives
+// in a static buffer that the next call overwrites.
+const char *char_display_form(unsigned char ch);

@@ -12,6 +12,7 @@
 #include "glk/core/stream_record.h"
 
 void (*interrupt_handler)(void) = nullptr;
+void (*exit_pager)() = nullptr;
 
 void glk_set_interrupt_handler(void (*func)(void)) { interrupt_handler = func; }
 
@@ -28,6 +29,7 @@ void glk_tick(void) {}
 }
 
 void glk_exit(void) {
+    if (exit_pager) exit_pager();
     prompt_key("Hit any key to exit.", 1);
     exit_finish();
 }

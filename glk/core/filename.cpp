@@ -10,7 +10,9 @@ namespace {
 
 constexpr size_t kLongestName = kDefaultNameSize - 1;
 
-bool is_control(unsigned char ch) { return ch < 32 || ch == 127; }
+// Latin-1's controls: C0, DEL and C1 (128-159, which some terminals take
+// as escape sequences when a listing shows them).
+bool is_control(unsigned char ch) { return ch < 32 || (ch >= 127 && ch < 160); }
 
 // Copies at most kLongestName characters of `name` into `to` and ends them.
 void copy_name(char *to, const char *name) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "glk/core/disk_name.h"
 #include "glk/core/fileref.h"
 #include "glk/core/message.h"
 #include "glk/dispatch/dispatch.h"
@@ -21,10 +22,18 @@ char *copy_string(const char *text) {
     return copy;
 }
 
-// Where temporary files go: $TMPDIR when set, else /tmp.
-const char *temp_directory() {
+// Where temporary files go: $TMPDIR when set, else /tmp; in the library's
+// Latin-1, so a $TMPDIR that Latin-1 cannot name is passed over for /tmp.
+// The caller frees it; null when memory runs out.
+char *temp_directory() {
     const char *dir = std::getenv("TMPDIR");
-    return dir && *dir ? dir : "/tmp";
+    if (dir && *dir) {
+        bool whole = false;
+        char *name = name_from_disk(dir, &whole);
+        if (!name || whole) return name;
+        std::free(name);
+    }
+    return copy_string("/tmp");
 }
 
 }  // namespace
@@ -62,27 +71,36 @@ void fileref_delete_record(fileref_record *fref) {
 dispatch_rock *fileref_dispatch_rock(frefid_t fref) { return &fref->disprock; }
 
 int file_exists(const char *name) {
+    char *disk = disk_name(name);
     struct stat info;
-    return stat(name, &info) == 0 && S_ISREG(info.st_mode);
+    const bool exists = disk && stat(disk, &info) == 0 && S_ISREG(info.st_mode);
+    std::free(disk);
+    return exists ? 1 : 0;
 }
 
 frefid_t glk_fileref_create_temp(glui32 usage, glui32 rock) {
-    const char *dir = temp_directory();
-    const size_t size = std::strlen(dir) + sizeof "/vell-XXXXXX";
-    char *name = static_cast<char *>(std::malloc(size));
+    static const char kPattern[] = "/vell-XXXXXX";
+    constexpr size_t kFilled = 6;  // the X's mkstemp replaces, ASCII in both forms
+    char *dir = temp_directory();
+    char *name = dir ? static_cast<char *>(std::malloc(std::strlen(dir) + sizeof kPattern)) : nullptr;
+    char *disk = nullptr;
     int fd = -1;
     if (name) {
         std::strcpy(name, dir);
-        std::strcat(name, "/vell-XXXXXX");
-        fd = mkstemp(name);
+        std::strcat(name, kPattern);
+        disk = disk_name(name);
+        if (disk) fd = mkstemp(disk);
     }
     fileref_record *fref = nullptr;
     if (fd >= 0) {
         close(fd);
+        std::memcpy(name + std::strlen(name) - kFilled, disk + std::strlen(disk) - kFilled, kFilled);
         fref = fileref_create_record(name, usage, rock);
-        if (!fref) unlink(name);
+        if (!fref) unlink(disk);
     }
+    std::free(dir);
     std::free(name);
+    std::free(disk);
     if (!fref) library_error("fileref_create_temp: unable to create fileref.");
     return fref;
 }
@@ -142,5 +160,7 @@ void glk_fileref_delete_file(frefid_t fref) {
         library_error("fileref_delete_file: invalid ref");
         return;
     }
-    unlink(fref->name);
+    char *disk = disk_name(fref->name);
+    if (disk) unlink(disk);
+    std::free(disk);
 }

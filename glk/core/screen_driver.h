@@ -17,6 +17,12 @@ typedef int32_t library_key_code;
 
 enum : library_key_code {
     library_key_none = 0,
+    library_key_backspace = 8,
+    library_key_tab = 9,
+    library_key_linefeed = 10,
+    library_key_return = 13,
+    library_key_escape = 27,
+    library_key_rubout = 127,
     library_key_down = 258,
     library_key_up = 259,
     library_key_left = 260,
@@ -45,6 +51,13 @@ enum : library_key_code {
     library_key_link_chooser = 482,
     library_key_mouse_click = 0xFFFF,  // a click is waiting in click_position
 };
+
+// Ctrl with a letter; function key n; Ctrl with function key n.
+constexpr library_key_code library_key_ctrl(char letter) { return letter & 0x1F; }
+constexpr library_key_code library_key_function(int32_t n) { return library_key_function_0 + n; }
+constexpr library_key_code library_key_ctrl_function(int32_t n) {
+    return library_key_function_0 + 24 + n;
+}
 
 // The last click the driver detected.
 struct click_record {

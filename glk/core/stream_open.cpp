@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "glk/core/disk_name.h"
 #include "glk/core/fileref.h"
 #include "glk/core/message.h"
 #include "glk/core/stream_record.h"
@@ -92,19 +93,18 @@ mode_t creation_mode() {
 // when no file can be made beside it.
 enum class save_open { beside, in_place, refused };
 
-// Opens a temporary file in the directory of the saved game's target, with
-// the mode the target has (or a new file would get); the stream replaces
-// the target with it when it closes whole.  A target that is not a plain
+// Opens a temporary file in the directory of the saved game's target (`name`
+// is its name on disk), with the mode the target has (or a new file would
+// get); the stream replaces the target with it when it closes whole.  A target that is not a plain
 // file (a device, a pipe) is written in place, and so is one whose
 // directory takes no new file; a target the player may not write is
 // refused, as writing in place would be.
-save_open open_save_beside(const fileref_record *fref, std::FILE **file, char **temp_name,
-                           char **target_name) {
+save_open open_save_beside(const fileref_record *fref, const char *name, std::FILE **file,
+                           char **temp_name, char **target_name) {
     struct stat info;
-    if (fref->story_named && lstat(fref->name, &info) == 0 && S_ISLNK(info.st_mode))
+    if (fref->story_named && lstat(name, &info) == 0 && S_ISLNK(info.st_mode))
         return save_open::refused;
-    char *target = fref->story_named ? copy_text(fref->name, std::strlen(fref->name))
-                                     : follow_links(fref->name);
+    char *target = fref->story_named ? copy_text(name, std::strlen(name)) : follow_links(name);
     if (!target) return save_open::refused;
     const bool exists = stat(target, &info) == 0;
     save_open how = save_open::beside;
@@ -171,15 +171,17 @@ strid_t glk_stream_open_file(frefid_t fileref, glui32 fmode, glui32 rock) {
         return nullptr;
     }
     const char *mode = stream_file_mode(fmode, fileref->textmode);
+    char *name = disk_name(fileref->name);
     std::FILE *file = nullptr;
     char *temp_name = nullptr, *target_name = nullptr;
-    save_open how = save_open::in_place;
-    if (mode && fmode == filemode_Write && fileref->type == fileusage_SavedGame)
-        how = open_save_beside(fileref, &file, &temp_name, &target_name);
+    save_open how = name ? save_open::in_place : save_open::refused;
+    if (mode && name && fmode == filemode_Write && fileref->type == fileusage_SavedGame)
+        how = open_save_beside(fileref, name, &file, &temp_name, &target_name);
     if (mode && how == save_open::in_place) {
         const int flags = open_flags(fmode) | (fileref->story_named ? O_NOFOLLOW : 0);
-        file = open_plain_file(fileref->name, flags, mode);
+        file = open_plain_file(name, flags, mode);
     }
+    std::free(name);
     if (!file) {
         library_error("stream_open_file: unable to open file.");
         return nullptr;

@@ -51,7 +51,8 @@ struct stream_record {
     glui32 busy;          // 1 while output passes through it (stops echo cycles)
     glui32 write_failed;  // 1 once a write or flush of a file stream failed
     // A saved game being written beside its target: the temporary file that
-    // takes the bytes and the file it replaces when the stream closes whole.
+    // takes the bytes and the file it replaces when the stream closes whole
+    // (both names as they are on disk).
     char *temp_name;
     char *target_name;
 };
@@ -82,6 +83,8 @@ dispatch_rock *stream_dispatch_rock(strid_t str);
 const char *stream_file_mode(glui32 fmode, glui32 textmode);
 
 stream_record *stream_open_window(window_record *win);
+// `pathname` is a name as it is on disk (the story file's, from the command
+// line), not a Latin-1 name of the library.
 stream_record *stream_open_pathname(const char *pathname, glui32 textmode, glui32 rock);
 stream_record *open_pathname_if_ready(const char *pathname, glui32 textmode, glui32 rock);
 

@@ -16,6 +16,7 @@
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
 #include "glk/core/styles_rebuild.h"
+#include "glk/setup/paths.h"
 #include "glk/setup/screen_text.h"
 #include "glk/setup/settings_file.h"
 #include "glk/windows/keymaps.h"
@@ -241,11 +242,23 @@ void apply_to_windows() {
     }
 }
 
+// The name the answer stands for on disk.  The prompt shows and takes
+// Latin-1; a $GLKCFG that Latin-1 cannot write is offered with "?" in its
+// place, and that offer taken as it stands means $GLKCFG itself.
+std::string settings_file_on_disk(const std::string &answer, const std::string &offered,
+                                  const char *configured) {
+    std::string shown;
+    if (configured && answer == offered && !name_of_disk_path(configured, &shown)) return configured;
+    return disk_path_of(answer);
+}
+
 // The name offered is the file the settings are read from: $GLKCFG, else
 // glk.cfg.  A longer $GLKCFG makes room for itself rather than being cut.
 void write_settings() {
-    const char *configured = std::getenv("GLKCFG");
-    const std::string offered = configured && *configured ? configured : "glk.cfg";
+    const char *environment = std::getenv("GLKCFG");
+    const char *configured = environment && *environment ? environment : nullptr;
+    std::string offered = "glk.cfg";
+    if (configured) name_of_disk_path(configured, &offered);
     const size_t longest = std::min(offered.size(), size_t(INT32_MAX - 1));
     const size_t capacity = std::max(size_t(kFileNameCapacity), longest);
     std::vector<char> answer(capacity + 1, '\0');
@@ -254,7 +267,8 @@ void write_settings() {
     if (!prompt_line("Write to file > ", answer.data(), int32_t(capacity), &length)) return;
     if (length <= 0) return;
     answer[std::min(size_t(length), capacity)] = '\0';
-    if (settings_file_write(answer.data())) return;
+    if (settings_file_write(settings_file_on_disk(answer.data(), offered, configured).c_str()))
+        return;
     screen_attr_set(menu_attribute());
     put_clipped(kNoticeRow, kNoticeColumn, "Can not write file");
     screen_refresh();

@@ -6,6 +6,14 @@
 // the left of its names' start; counts of the names scrolled off above
 // (row 3) and below (row R - 6); the name on row R - 5 and the filter on
 // row R - 4.
+//
+// File names are Latin-1 in the library and UTF-8 on disk.  The directory
+// shown is kept as it is on disk, so that any directory can be browsed;
+// the name and filter fields and the names listed are Latin-1, as the
+// player sees and types them, and go to disk form when they meet the
+// directory.  Entries that Latin-1 cannot name are not listed, and a chosen
+// path that Latin-1 cannot write is not accepted, so the answer always
+// names the file the player saw.
 #include "glk/setup/file_select.h"
 
 #include <algorithm>
@@ -13,6 +21,7 @@
 #include <cstring>
 #include <string>
 
+#include "glk/core/chars.h"
 #include "glk/core/event.h"
 #include "glk/core/screen_driver.h"
 #include "glk/setup/paths.h"
@@ -40,9 +49,9 @@ struct text_field {
 };
 
 struct selector {
-    std::string start;
-    std::string directory;
-    text_field name, filter;
+    std::string start;      // on disk
+    std::string directory;  // on disk
+    text_field name, filter;  // Latin-1
     name_column files, directories;
     int32_t focus = field_name;
     int32_t flags = 0;
@@ -69,6 +78,17 @@ int32_t scroll_rows() { return std::max(shown_rows(), 1); }
 int32_t name_row() { return screen_rows() - 5; }
 int32_t filter_row() { return screen_rows() - 4; }
 
+// A Latin-1 text in display codes, one cell a character; controls show as
+// "?" (a name on disk may hold any of them).
+std::string shown(const std::string &text) {
+    std::string codes = text;
+    for (char &ch : codes) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        ch = c < 32 || (c >= 127 && c < 160) ? '?' : char(typed_to_display(c));
+    }
+    return codes;
+}
+
 void draw_column(const name_column &column, bool directories) {
     const column_place place = place_of(directories);
     const int32_t count = int32_t(column.names.size());
@@ -76,7 +96,7 @@ void draw_column(const name_column &column, bool directories) {
     if (column.top > 0) put_clipped(3, place.count, "[" + std::to_string(column.top) + "]");
     for (int32_t i = 0; i < visible; i++) {
         const std::string &name = column.names[size_t(column.top + i)];
-        put_clipped(kFirstNameRow + i, place.names, name, 0, place.right);
+        put_clipped(kFirstNameRow + i, place.names, shown(name), 0, place.right);
     }
     const int32_t below = count - column.top - std::max(visible, 0);
     if (below > 0) put_clipped(screen_rows() - 6, place.count, "[" + std::to_string(below) + "]");
@@ -84,13 +104,15 @@ void draw_column(const name_column &column, bool directories) {
 
 void filesel_draw(const selector &s) {
     screen_clear();
-    put_clipped(1, 1, s.directory);
+    std::string directory;
+    name_of_disk_path(s.directory, &directory);
+    put_clipped(1, 1, shown(directory));
     put_clipped(3, 2, "Files:");
     put_clipped(3, place_of(true).sign, "Directories:");
     draw_column(s.files, false);
     draw_column(s.directories, true);
-    put_clipped(name_row(), 1, "File: " + s.name.text);
-    put_clipped(filter_row(), 1, "Filter: " + s.filter.text);
+    put_clipped(name_row(), 1, "File: " + shown(s.name.text));
+    put_clipped(filter_row(), 1, "Filter: " + shown(s.filter.text));
 }
 
 // The row of a column's selection, or -1 when it shows no name.
@@ -139,8 +161,11 @@ bool names_here_or_parent(const std::string &directory_part) {
     return last == "." || last == "..";
 }
 
+// The path on disk that a Latin-1 path of the name field stands for: from
+// the directory shown, unless it is absolute.
 std::string joined(const std::string &directory, const std::string &path) {
-    return !path.empty() && path[0] == '/' ? path : directory + "/" + path;
+    const std::string disk = disk_path_of(path);
+    return !disk.empty() && disk[0] == '/' ? disk : directory + "/" + disk;
 }
 
 void list(selector &s) {
@@ -184,18 +209,31 @@ edit_result edit_key(text_field &field, library_key_code key, int32_t row, int32
         if (key < 32 || key > 126 || field.text.size() >= field.capacity)
             return edit_result::unchanged;
         field.text.insert(field.cursor, 1, char(key));
-        put_clipped(row, text_column + cells(field.cursor), field.text, field.cursor);
+        put_clipped(row, text_column + cells(field.cursor), shown(field.text), field.cursor);
         field.cursor++;
         return edit_result::unchanged;
     }
 }
 
+// The Latin-1 answer for a path on disk: the path itself, or, when Latin-1
+// cannot write it (a working directory named in another script), the part
+// below the working directory when that is enough.  False when neither can
+// be written.
+bool answer_for(const std::string &path, std::string *answer) {
+    if (name_of_disk_path(path, answer)) return true;
+    const std::string here = path_canonical(".");
+    const std::string prefix = here == "/" ? here : here + "/";
+    if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) return false;
+    return name_of_disk_path(path.substr(prefix.size()), answer);
+}
+
 // Enter in the name field: a directory is opened, anything else is the
-// answer, in `chosen`, when it fits the caller's buffer.
+// answer, in `chosen`, when Latin-1 can write it and it fits the caller's
+// buffer.
 bool accept(selector &s, std::string *chosen) {
     const std::string path = !s.name.text.empty() && s.name.text[0] == '/'
-                                 ? s.name.text
-                                 : path_canonical(s.directory + "/" + s.name.text);
+                                 ? disk_path_of(s.name.text)
+                                 : path_canonical(joined(s.directory, s.name.text));
     if (path_is_directory(path)) {
         s.directory = path;
         s.name.text.clear();
@@ -204,12 +242,14 @@ bool accept(selector &s, std::string *chosen) {
     }
     if ((s.flags & file_select_existing_only) && !path_is_file(path)) {
         s.directory = path_directory_part(path);
-        s.name.text = path_last_component(path);
+        name_of_disk_path(path_last_component(path), &s.name.text);
         list(s);
         return false;
     }
-    if (path.size() > s.name.capacity) return false;  // would not fit: stay open
-    *chosen = path;
+    std::string answer;
+    if (!answer_for(path, &answer)) return false;        // no Latin-1 name: stay open
+    if (answer.size() > s.name.capacity) return false;  // would not fit: stay open
+    *chosen = answer;
     return true;
 }
 
@@ -268,7 +308,7 @@ void column_key(selector &s, bool directories, library_key_code key) {
     if (column.names.empty()) return;
     const std::string &selected = column.names[size_t(column.selected)];
     if (key == 13 && directories) {
-        s.directory += "/" + selected;
+        s.directory += "/" + disk_path_of(selected);
         list(s);
     } else if (key == 13) {
         if (selected.size() > s.name.capacity) return;
@@ -336,7 +376,7 @@ int32_t file_select_sized(const char *start_directory, char *name, size_t size,
                           const char *pattern, int32_t flags) {
     if (!name || size == 0) return 0;
     selector s;
-    s.start = start_directory && *start_directory ? start_directory : ".";
+    s.start = start_directory && *start_directory ? disk_path_of(start_directory) : ".";
     s.directory = s.start;
     s.flags = flags;
     s.name.capacity = size - 1;

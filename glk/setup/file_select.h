@@ -22,6 +22,9 @@ enum : int32_t {
 // in `name` (absolute and canonical when it was made from a relative name),
 // or 0 with `name` empty when the player cancels.  The name never grows past
 // size - 1 characters: typing stops there, and a path that would not fit is
-// not accepted.
+// not accepted.  The three arguments and the answer are Latin-1 names of
+// the library.  A path that Latin-1 cannot write is not accepted either,
+// except as its part below the working directory when that part can be
+// written (the working directory's own name being beyond Latin-1).
 int32_t file_select_sized(const char *start_directory, char *name, size_t size,
                           const char *pattern, int32_t flags);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "glk/core/disk_name.h"
+
 namespace {
 
 std::string working_directory() {
@@ -18,7 +20,22 @@ std::string working_directory() {
     return directory;
 }
 
+// A new C string from the allocator as a string; "" when memory ran out.
+std::string taken(char *text) {
+    std::string copy = text ? text : "";
+    std::free(text);
+    return copy;
+}
+
 }  // namespace
+
+std::string disk_path_of(const std::string &name) { return taken(disk_name(name.c_str())); }
+
+bool name_of_disk_path(const std::string &path, std::string *name) {
+    bool whole = false;
+    *name = taken(name_from_disk(path.c_str(), &whole));
+    return whole;
+}
 
 std::string path_canonical(const std::string &path) {
     std::string full = !path.empty() && path[0] == '/' ? path : working_directory() + "/" + path;
@@ -66,12 +83,14 @@ directory_listing directory_read(const std::string &directory, const std::string
     directory_listing listing;
     DIR *dir = opendir(directory.c_str());
     if (!dir) return listing;
+    const std::string disk_pattern = disk_path_of(pattern);
     while (const dirent *entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name == ".") continue;
-        if (path_is_directory(directory + "/" + name))
+        const std::string disk = entry->d_name;
+        std::string name;
+        if (disk == "." || !name_of_disk_path(disk, &name)) continue;
+        if (path_is_directory(directory + "/" + disk))
             listing.directories.push_back(name);
-        else if (fnmatch(pattern.c_str(), name.c_str(), 0) == 0)
+        else if (fnmatch(disk_pattern.c_str(), disk.c_str(), 0) == 0)
             listing.files.push_back(name);
     }
     closedir(dir);

@@ -18,9 +18,9 @@ bool settings_line_replaced(const std::string &line);
 // settings_text().
 std::string settings_merged(const std::string &old_text);
 
-// Writes settings_merged(the file's present text) to the file `name`
-// through a temporary file in the same directory that is renamed over it
-// once complete.  1 on success; 0 when anything fails, the old file then
-// being as it was.  A symbolic link is followed, so the file it names is
-// the one replaced.
+// Writes settings_merged(the file's present text) to the file `name` (its
+// name on disk) through a temporary file in the same directory that is
+// renamed over it once complete.  1 on success; 0 when anything fails, the
+// old file then being as it was.  A symbolic link is followed, so the file
+// it names is the one replaced.
 int32_t settings_file_write(const char *name);

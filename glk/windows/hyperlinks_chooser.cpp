@@ -18,13 +18,16 @@ link_span *oldest_of(link_span *span) {
     return span;
 }
 
-// The caption as the prompt shows it: bytes the message row cannot show
-// (line breaks and other controls among them) become blanks.
+// The caption as the window showed it: characters in display codes, and a
+// line break as a blank.  A character the display cannot show is left out,
+// because the window printed its printable form instead, and that form
+// follows it in the caption.
 void displayable_caption(const link_span *span, char *out) {
     int32_t n = 0;
-    for (; n < span->caption_length && n < kCaptionLimit; n++) {
-        unsigned char ch = static_cast<unsigned char>(span->caption[n]);
-        out[n] = ch >= 32 && char_output_class[ch] ? char(ch) : ' ';
+    for (int32_t i = 0; i < span->caption_length && i < kCaptionLimit; i++) {
+        unsigned char ch = static_cast<unsigned char>(span->caption[i]);
+        if (ch == 10) out[n++] = ' ';
+        else if (char_output_class[ch]) out[n++] = char_display_form(ch)[0];
     }
     out[n] = '\0';
 }

@@ -18,6 +18,25 @@ struct key_action {
 constexpr library_key_code kAnyKey = -1;
 constexpr int32_t kPassKey = -1;  // argument: the key itself as a Glk keycode
 
+// What an editing or scrolling command does: the argument its handler gets,
+// one numbering for the line editors, the history and the pager.
+enum edit_action : int32_t {
+    edit_cursor_left = 1,
+    edit_cursor_right = 2,
+    edit_earlier = 3,  // the previous history entry; one line up
+    edit_later = 4,    // the next history entry; one line down
+    edit_line_start = 5,
+    edit_line_end = 6,
+    edit_to_top = 7,
+    edit_to_bottom = 8,
+    edit_page_up = 9,
+    edit_page_down = 10,
+    edit_delete_backward = 11,
+    edit_delete_forward = 12,
+    edit_clear_line = 13,
+    edit_kill_to_end = 14,
+};
+
 struct key_map_entry {
     library_key_code key;
     const char *command;

@@ -57,6 +57,15 @@ struct textbuf_line {
 
 inline bool line_is_reserved(const textbuf_line &line) { return line.fitting == kReservedRow; }
 
+// Where the view and the pager's seen mark stand in the text while a new
+// width waits to be laid out, so that the re-wrap keeps them in place.
+struct textbuf_rewrap {
+    int32_t pending;        // 1 from the width change to the layout after it
+    int32_t top_position;   // text of the top line; -1: the end of the text in view
+    int32_t seen_position;  // text of the seen mark
+    int32_t all_seen;       // everything laid out had been seen
+};
+
 struct textbuf_record {
     window_record *window;
     textbuf_image *pictures;
@@ -94,6 +103,7 @@ struct textbuf_record {
     dispatch_rock input_rock;
     int32_t background;
     int32_t history_length;  // slots in the history ring
+    textbuf_rewrap rewrap;
 };
 
 // Window-kind operations.
@@ -137,6 +147,11 @@ void textbuf_cursor(window_record *win, int32_t *column, int32_t *row);
 void textbuf_request_line(window_record *win, char *buffer, glui32 maximum, glui32 initial);
 void textbuf_cancel_line(window_record *win, event_t *event);
 void textbuf_page(window_record *win, int show_all);
+// A re-wrap for a new width: remember where the view and the seen mark
+// stand in the text (before the box changes), and put them at the same
+// places in the new display lines (after the layout).
+void textbuf_rewrap_remember(textbuf_record *tb);
+void textbuf_rewrap_restore(textbuf_record *tb);
 void textbuf_trim(window_record *win);
 // Text above this length between two waits is trimmed at once, so that a
 // story printing without waiting keeps its memory bounded.

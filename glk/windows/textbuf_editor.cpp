@@ -6,6 +6,7 @@
 #include "glk/core/chars.h"
 #include "glk/core/message.h"
 #include "glk/windows/editor.h"
+#include "glk/windows/keymaps.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void delete_region(window_record *win, textbuf_record *tb) {
     if (lo < tb->input_start) lo = tb->input_start;
     mark_clear();
     tb->input_cursor = lo;
-    for (int32_t i = lo; i < hi && tb->input_cursor < tb->length; i++) textbuf_delete(win, 12);
+    for (int32_t i = lo; i < hi && tb->input_cursor < tb->length; i++) textbuf_delete(win, edit_delete_forward);
 }
 
 }  // namespace
@@ -42,25 +43,25 @@ void delete_region(window_record *win, textbuf_record *tb) {
 void textbuf_insert_key(window_record *win, int32_t key) {
     textbuf_record *tb = editing(win);
     if (!tb || key < 0 || key > 255 || !typable(key)) return;
-    if (overwrite_mode) textbuf_delete(win, 12);
+    if (overwrite_mode) textbuf_delete(win, edit_delete_forward);
     unsigned char byte = typed_to_display(static_cast<unsigned char>(key));
     insert_at_cursor(tb, &byte, 1);
     textbuf_redraw(tb);
-    if (tb->top_line < tb->line_count - tb->height) textbuf_scroll(win, 8);
+    if (tb->top_line < tb->line_count - tb->height) textbuf_scroll(win, edit_to_bottom);
 }
 
 void textbuf_move(window_record *win, int32_t code) {
     textbuf_record *tb = editing(win);
     if (!tb) return;
     switch (code) {
-    case 1:
+    case edit_cursor_left:
         if (tb->input_cursor > tb->input_start) tb->input_cursor--;
         break;
-    case 2:
+    case edit_cursor_right:
         if (tb->input_cursor < tb->length) tb->input_cursor++;
         break;
-    case 5: tb->input_cursor = tb->input_start; break;
-    case 6: tb->input_cursor = tb->length; break;
+    case edit_line_start: tb->input_cursor = tb->input_start; break;
+    case edit_line_end: tb->input_cursor = tb->length; break;
     default: break;
     }
 }
@@ -69,11 +70,11 @@ void textbuf_delete(window_record *win, int32_t code) {
     textbuf_record *tb = editing(win);
     if (!tb) return;
     switch (code) {
-    case 11:
+    case edit_delete_backward:
         if (tb->input_cursor <= tb->input_start) return;
         remove_at(tb, tb->input_cursor - 1, 1);
         break;
-    case 12:
+    case edit_delete_forward:
         if (mark_in(tb)) {
             delete_region(win, tb);
             return;
@@ -81,11 +82,11 @@ void textbuf_delete(window_record *win, int32_t code) {
         if (tb->input_cursor >= tb->length) return;
         remove_at(tb, tb->input_cursor, 1);
         break;
-    case 13:
+    case edit_clear_line:
         if (tb->length <= tb->input_start) return;
         remove_at(tb, tb->input_start, tb->length - tb->input_start);
         break;
-    case 14:
+    case edit_kill_to_end:
         if (tb->input_cursor >= tb->length) return;
         cut_buffer_copy(tb, tb->input_cursor, tb->length);
         remove_at(tb, tb->input_cursor, tb->length - tb->input_cursor);
@@ -98,13 +99,13 @@ void textbuf_delete(window_record *win, int32_t code) {
 void textbuf_history(window_record *win, int32_t code) {
     textbuf_record *tb = editing(win);
     if (!tb || !tb->history) return;
-    if (code == 3) {
+    if (code == edit_earlier) {
         if (tb->history_browse == tb->history_oldest) return;
         if (tb->history_browse == tb->history_next)
             history_slot_set(tb, tb->history_next, tb->text + tb->input_start,
                              tb->length - tb->input_start);
         tb->history_browse = tb->history_browse > 0 ? tb->history_browse - 1 : tb->history_length - 1;
-    } else if (code == 4) {
+    } else if (code == edit_later) {
         if (tb->history_browse == tb->history_next) return;
         tb->history_browse = (tb->history_browse + 1) % tb->history_length;
     } else {
@@ -149,7 +150,7 @@ void buffer_save_wipe(window_record *win, int32_t wipe) {
     int32_t lo = mark.position, hi = tb->input_cursor;
     if (lo > hi) std::swap(lo, hi);
     cut_buffer_copy(tb, lo, hi);
-    if (wipe == 1) textbuf_delete(win, 12);
+    if (wipe == 1) textbuf_delete(win, edit_delete_forward);
     mark_clear();
     textbuf_redraw(tb);
 }

@@ -1,9 +1,11 @@
 // The pager, scrolling back through a text buffer, and trimming the
 // scroll-back so the text stays near 5000 bytes.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "glk/windows/editor.h"
+#include "glk/windows/keymaps.h"
 #include "glk/windows/pager.h"
 
 namespace {
@@ -56,7 +58,39 @@ void drop_pictures(textbuf_record *tb, int32_t c) {
     }
 }
 
+// The first row of the display line that holds a text position.
+int32_t row_holding(const textbuf_record *tb, int32_t position) {
+    int32_t line = textbuf_line_at(tb, position < tb->length ? position : tb->length);
+    return line < 0 ? 0 : textbuf_first_row(tb, line);
+}
+
 }  // namespace
+
+void textbuf_rewrap_remember(textbuf_record *tb) {
+    textbuf_rewrap &r = tb->rewrap;
+    // Text from a pending change on has no place in the lines yet.
+    int32_t laid_out = tb->changed_start >= 0 ? tb->changed_start : tb->length;
+    bool end_in_view = tb->top_line >= tb->line_count - tb->height;
+    r.pending = 1;
+    r.top_position = end_in_view ? -1 : std::min(tb->top_position, laid_out);
+    r.all_seen = tb->seen_line >= tb->line_count;
+    r.seen_position = r.all_seen ? laid_out : std::min(tb->lines[tb->seen_line].position, laid_out);
+}
+
+void textbuf_rewrap_restore(textbuf_record *tb) {
+    textbuf_rewrap &r = tb->rewrap;
+    if (!r.pending) return;
+    r.pending = 0;
+    int32_t last_top = at_least_zero(tb->line_count - tb->height);
+    int32_t top = r.top_position < 0 ? last_top : row_holding(tb, r.top_position);
+    if (top > last_top) top = last_top;
+    tb->top_line = top;
+    tb->top_position = top < tb->line_count ? tb->lines[top].position : tb->length;
+    // Text printed since then begins on the seen mark's line: still unseen.
+    if (r.all_seen && r.seen_position >= tb->length) tb->seen_line = tb->line_count;
+    else tb->seen_line = row_holding(tb, r.seen_position);
+    tb->redraw_all = 1;
+}
 
 bool textbuf_has_unseen(const textbuf_record *tb) {
     // A buffer without rows shows nothing, so there is nothing to page.
@@ -86,12 +120,12 @@ void textbuf_scroll(window_record *win, int32_t code) {
     int32_t last = at_least_zero(tb->line_count - tb->height);
     int32_t top = tb->top_line;
     switch (code) {
-    case 3: top -= 1; break;
-    case 4: top += 1; break;
-    case 7: top = 0; break;
-    case 8: top = last; break;
-    case 9: top -= tb->height; break;
-    case 10: top += tb->height; break;
+    case edit_earlier: top -= 1; break;
+    case edit_later: top += 1; break;
+    case edit_to_top: top = 0; break;
+    case edit_to_bottom: top = last; break;
+    case edit_page_up: top -= tb->height; break;
+    case edit_page_down: top += tb->height; break;
     default: break;
     }
     if (top > last) top = last;
@@ -121,6 +155,11 @@ void drop_front(window_record *win, int32_t c, int32_t dropped) {
     }
     drop_pictures(tb, c);
     if (mark.buffer == tb) mark.position = at_least_zero(mark.position - c);
+    if (tb->rewrap.pending) {
+        if (tb->rewrap.top_position >= 0)
+            tb->rewrap.top_position = at_least_zero(tb->rewrap.top_position - c);
+        tb->rewrap.seen_position = at_least_zero(tb->rewrap.seen_position - c);
+    }
     if (tb->top_position > c) {
         tb->top_position -= c;
     } else {

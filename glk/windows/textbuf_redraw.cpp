@@ -128,7 +128,10 @@ void pager_status(char *out, int32_t top, int32_t height, int32_t total, int mor
 
 void textbuf_redraw(textbuf_record *tb) {
     int32_t from = 0, to = 0;
-    if (tb->changed_start >= 0) relayout(tb, &from, &to);
+    if (tb->changed_start >= 0) {
+        relayout(tb, &from, &to);
+        textbuf_rewrap_restore(tb);
+    }
     if (tb->redraw_all) {
         from = tb->top_line;
         to = tb->top_line + tb->height;

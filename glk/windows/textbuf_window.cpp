@@ -95,6 +95,7 @@ void textbuf_rearrange(window_record *win, window_box box) {
     int32_t height = box.bottom > box.top ? box.bottom - box.top : 0;
     // The first box lays nothing out: an empty buffer has no display lines.
     if (width != tb->width && tb->width != -1) {
+        if (!tb->rewrap.pending && tb->line_count > 0) textbuf_rewrap_remember(tb);
         if (tb->changed_start < 0) tb->changed_delta = 0;
         tb->changed_start = 0;
         tb->changed_end = tb->length;
@@ -179,5 +180,6 @@ void textbuf_clear(window_record *win) {
     tb->changed_start = 0;
     tb->changed_end = 0;
     tb->top_line = tb->top_position = tb->seen_line = 0;
+    tb->rewrap.pending = 0;
     tb->redraw_all = 1;
 }

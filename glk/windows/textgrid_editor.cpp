@@ -59,7 +59,7 @@ void textgrid_insert_key(window_record *win, int32_t key) {
     // key number) are refused.
     if (!grid || key < 0 || key > 255 || !typable(key) || grid->input_length >= grid->input_maximum)
         return;
-    if (overwrite_mode) textgrid_delete(win, 12);
+    if (overwrite_mode) textgrid_delete(win, edit_delete_forward);
     textgrid_line &line = input_line(grid);
     int32_t column = grid->input_column;
     int32_t at = grid->input_cursor, end = grid->input_length;
@@ -77,17 +77,17 @@ void textgrid_delete(window_record *win, int32_t code) {
     textgrid_record *grid = editing_grid(win);
     if (!grid || grid->input_length == 0) return;
     switch (code) {
-    case 11:
+    case edit_delete_backward:
         if (grid->input_cursor == 0) return;
         grid->input_cursor -= 1;
         close_gap(grid, grid->input_cursor);
         break;
-    case 12:
+    case edit_delete_forward:
         if (grid->input_cursor >= grid->input_length) return;
         close_gap(grid, grid->input_cursor);
         break;
-    case 13: blank_input(grid, 0); break;
-    case 14:
+    case edit_clear_line: blank_input(grid, 0); break;
+    case edit_kill_to_end:
         if (grid->input_cursor >= grid->input_length) return;
         blank_input(grid, grid->input_cursor);
         break;
@@ -101,10 +101,10 @@ void textgrid_move(window_record *win, int32_t code) {
     if (!grid) return;
     int32_t cursor = grid->input_cursor;
     switch (code) {
-    case 1: if (cursor > 0) cursor--; break;
-    case 2: if (cursor < grid->input_length) cursor++; break;
-    case 5: cursor = 0; break;
-    case 6: cursor = grid->input_length; break;
+    case edit_cursor_left: if (cursor > 0) cursor--; break;
+    case edit_cursor_right: if (cursor < grid->input_length) cursor++; break;
+    case edit_line_start: cursor = 0; break;
+    case edit_line_end: cursor = grid->input_length; break;
     default: break;
     }
     if (cursor == grid->input_cursor) return;

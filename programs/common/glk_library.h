@@ -9,6 +9,7 @@
 glk_function_table glk_library_functions();
 
 // Installs the library's functions with the program's own picture and sound
-// functions and its sound channels' rock place.
+// functions and its sound channels' rock place, and the window system's
+// pager as the exit's.
 void glk_library_install(void (*add_build_functions)(glk_function_table *table),
                          dispatch_rock *(*schannel_rock)(schanid_t chan));

@@ -260,6 +260,8 @@ int32_t options_parse(int argc, char **argv, const game_option *table, game_args
     return options_error;
 }
 
+library_settings_record options_defaults;
+
 void options_print_usage(const char *program, const game_option *table) {
     std::printf("usage: %s [ options ... ]\n", program);
     if (table->kind != 0) {
@@ -270,9 +272,11 @@ void options_print_usage(const char *program, const game_option *table) {
     std::fputs("library options:\n"
                " General options:\n"
                "  -ml BOOL: use message line (default: 'yes')\n"
-               "  -historylen NUM: length of command history (default: 20)\n"
-               "  -latin BOOL: assume latin1 codepage (default: 'no')\n"
-               "  -sound BOOL: play sound (default: 'yes')\n"
+               "  -historylen NUM: length of command history (default: 20)\n",
+               stdout);
+    std::printf("  -latin BOOL: assume latin1 codepage (default: '%s')\n",
+                options_defaults.latin ? "yes" : "no");
+    std::fputs("  -sound BOOL: play sound (default: 'yes')\n"
                " Appearance options:\n"
                "  -width NUM: manual screen width (if not specified, will try to measure)\n"
                "  -height NUM: manual screen height (ditto)\n"

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "glk/core/settings.h"
 #include "vm/loader.h"
 
 // Option kinds of option_match.
@@ -31,6 +32,11 @@ int32_t option_match(int argc, char **argv, const char *name, int kind, int *ind
 // options.  args->args must have room for argc entries; entry 0 is argv[0].
 // Returns 0, or 1 after an error (its message printed, usage not yet).
 int32_t options_parse(int argc, char **argv, const game_option *table, game_args *args);
+
+// The settings as the program starts, before the settings file and the
+// command line: what the usage text calls the defaults (the latin default
+// depends on the terminal).
+extern library_settings_record options_defaults;
 
 // The usage text, on the standard output.
 void options_print_usage(const char *program, const game_option *table);

@@ -3,9 +3,11 @@
 // windows, timer, the VM's start-up hook, the story, exit.
 #include "programs/common/program_entry.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "glk/core/chars.h"
+#include "glk/core/disk_name.h"
 #include "glk/core/event.h"
 #include "glk/core/settings.h"
 #include "glk/core/stream_record.h"
@@ -46,8 +48,12 @@ int program_main(int argc, char **argv, const program_build &build) {
         argc = 1;
         argv = fallback_argv;
     }
+    options_defaults = library_settings;
     config_read_file();
-    default_name_set(gameNameFromPath(argv[0]));
+    // The program's name is a name on disk; the prompts offer Latin-1.
+    char *name = name_from_disk(gameNameFromPath(argv[0]), nullptr);
+    default_name_set(name ? name : "");
+    std::free(name);
     allocate_game_args(argc);
     if (options_parse(argc, argv, gameArgumentTable, &startup_game_args)) {
         options_print_usage(argv[0], gameArgumentTable);

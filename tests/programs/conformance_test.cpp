@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "programs/common/program_entry.h"
 #include "programs/classic/text_build.h"
 #include "tests/support/fake_screen.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -165,19 +165,6 @@ void run_group(const std::string &group, const std::string &directory) {
     finish("(the story ended)");
 }
 
-// A fresh folder for one group's files (its save file), removed at the end.
-struct work_folder {
-    std::string path;
-    work_folder() {
-        char pattern[] = "/tmp/vell-conformance-XXXXXX";
-        if (mkdtemp(pattern)) path = pattern;
-    }
-    ~work_folder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
-
 std::string group_name(const testing::TestParamInfo<const char *> &info) {
     return info.param;
 }
@@ -186,7 +173,7 @@ class Glulxercise : public testing::TestWithParam<const char *> {};
 
 TEST_P(Glulxercise, GroupPasses) {
     if (!story_present()) GTEST_SKIP() << "no " << story_path();
-    work_folder folder;
+    temp_directory folder{"vell-conformance"};
     ASSERT_FALSE(folder.path.empty());
     EXPECT_EXIT(run_group(GetParam(), folder.path), testing::ExitedWithCode(0),
                 "RESULT: Passed\\.");
@@ -204,7 +191,7 @@ class GlulxerciseUnmet : public testing::TestWithParam<unmet_group> {};
 TEST_P(GlulxerciseUnmet, GroupEndsAsExplained) {
     if (!story_present()) GTEST_SKIP() << "no " << story_path();
     const unmet_group &group = GetParam();
-    work_folder folder;
+    temp_directory folder{"vell-conformance"};
     ASSERT_FALSE(folder.path.empty());
     EXPECT_EXIT(run_group(group.name, folder.path), testing::ExitedWithCode(group.status),
                 group.output)

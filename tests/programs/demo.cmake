@@ -9,7 +9,7 @@ vell_test(demo_story_test SOURCES demo_story_test.cpp LIBS vell_vm vell_test_sup
 add_dependencies(demo_story_test vell_shipped_stories)
 target_compile_definitions(demo_story_test PRIVATE ${demo_definitions})
 
-vell_test(demo_play_test SOURCES ${PROJECT_SOURCE_DIR}/tests/support/linked_vm_host.cpp demo_play_test.cpp scripted_glk.cpp ${PROJECT_SOURCE_DIR}/tests/support/linked_glk.cpp
-          LIBS vell_vm vell_glk_dispatch vell_test_support)
+vell_test(demo_play_test SOURCES demo_play_test.cpp scripted_glk.cpp
+          LIBS vell_linked_vm_host vell_linked_glk vell_vm vell_glk_dispatch vell_test_support)
 add_dependencies(demo_play_test vell_shipped_stories)
 target_compile_definitions(demo_play_test PRIVATE ${demo_definitions})

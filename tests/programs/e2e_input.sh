@@ -4,8 +4,11 @@
 # "GOT n <line>" (n counting the lines), so real keys can be checked against
 # what the editor delivered.
 #   e2e_input.sh PROGRAM STORY CASE
-# Cases: editor, history, key, pager, refresh, shell, exit, sigterm, sighup,
-# idle, idle_timer.  Every case ends by typing "quit", answering "Hit any
+# Cases: editor, history, key, pager, refresh, shell, exit, exit_pages,
+# sigterm, sighup, idle, idle_timer; latin, latin_option, latin_settings,
+# byte_locale (the character set: typed and shown Latin-1 under UTF-8 and
+# with -latin no or LATIN1 OFF, and input under a locale that is not UTF-8);
+# links (the link chooser on Shift-Tab and Ctrl-Tab).  Every case ends by typing "quit", answering "Hit any
 # key to exit." and checking the exit status and the terminal modes; the
 # signal cases end by the signal instead (status 0, terminal restored).
 # Exits 77 (skipped) when tmux or the terminal description is missing.
@@ -101,6 +104,15 @@ sleep 0.3
 EOF
 chmod +x "$work/shell.sh"
 
+# The locale and options of the run.
+lang=C.UTF-8
+options=()
+case $case_name in
+latin_option) options=(-latin no) ;;
+latin_settings) printf 'LATIN1 OFF\n' >"$work/glk.cfg" ;;
+byte_locale) lang=C ;;
+esac
+
 start_pane
 
 # The run goes in a script so that the typed line stays short and unwrapped.
@@ -109,7 +121,10 @@ start_pane
     echo 'unset GLKCFG GLKDIR COMSPEC'
     echo "export SHELL=$(printf '%q' "$work/shell.sh")"
     echo 'S=$(stty -g); echo "$S" >modes'
-    printf '(echo $BASHPID >pid; exec %q %q)\n' "$program" "$story"
+    echo "export LANG=$lang LC_ALL="
+    printf '(echo $BASHPID >pid; exec %q' "$program"
+    printf ' %q' "${options[@]}" "$story"
+    printf ')\n'
     echo 'echo "[status $?]"'
     echo '[ "$(stty -g)" = "$S" ] && echo TTY-SAME || echo TTY-CHANGED'
 } >"$work/run.sh"
@@ -196,6 +211,62 @@ shell)
     [[ $screen == *"INPUT ECHO READY"* ]] || fail "screen not restored"
     check_line "back" "back" ;;
 exit) ;;
+latin)
+    # Latin-1 typed and shown as itself; an invalid byte is dropped and
+    # typing goes on.
+    check_line "ÀÈËÏ é ø" "ÀÈËÏ é ø"
+    send_keys -H ff
+    check_line "on" "on" ;;
+latin_option|latin_settings)
+    # The PC code page: no À, and ø as its nearest glyph.
+    check_line "Àéø" "éφ" ;;
+links)
+    type_line "links"
+    wait_for "Go [5]north or to the [7]café"
+    send_keys BTab                                # Shift-Tab: newest first
+    wait_for "7:café"
+    send_text "x"                                 # any other key: the next
+    wait_for "5:north"
+    send_keys Escape                              # no link taken
+    wait_gone "5:north"
+    send_keys -H 1b 5b 32 37 3b 35 3b 39 7e       # Ctrl-Tab as xterm reports it
+    wait_for "7:café"
+    send_keys Enter
+    wait_for "LINK 7"
+    check_line "after" "after" ;;
+byte_locale)
+    # Each byte is a character (none of these two can be shown): nothing
+    # waits for the rest of a character.
+    check_line "é" ""
+    check_line "on" "on" ;;
+exit_pages)
+    # The story prints 100 lines and ends: they come a page a key, and the
+    # exit prompt only under the last of them.
+    type_line "last"
+    wait_for "[MORE"
+    [[ $screen == *"GOT 1 <last>"* ]] || fail "the first page does not start after the command"
+    [[ $screen == *"Hit any key to exit."* ]] && fail "the exit prompt came before the pages"
+    pages=1
+    while [[ $screen != *"Hit any key to exit."* ]]; do
+        first=$screen
+        send_keys Space
+        for _ in $(seq 1 50); do
+            screen=$(pane)
+            [ "$screen" != "$first" ] && break
+            sleep 0.1
+        done
+        [ "$screen" != "$first" ] || fail "a key did not continue"
+        pages=$((pages + 1))
+        [ $pages -le 10 ] || fail "too many pages"
+    done
+    [[ $screen == *"LINE 100"* ]] || fail "the exit prompt is not under the last line"
+    [ $pages -ge 5 ] || fail "100 lines and the prompt in $pages screens"
+    send_keys Space
+    wait_for "TTY-"
+    [[ $screen == *TTY-SAME* ]] || fail "terminal modes not restored"
+    [[ $screen == *"[status 0]"* ]] || fail "status not 0"
+    echo "ok ($case_name)"
+    exit 0 ;;
 sigterm|sighup)
     check_line "first" "first"
     kill -"${case_name#sig}" "$(cat "$work/pid")"

@@ -4,6 +4,14 @@
 
 #include "glk/dispatch/dispatch.h"
 
+namespace {
+// Without the library's services: no file opens, no save is stored, and a
+// Blorb story file cannot be read.
+strid_t no_file(const char *, glui32, glui32) { return nullptr; }
+bool nothing_stored(strid_t, const char *, glui32) { return false; }
+GlulxChunkAnswer no_blorb_map(strid_t, GlulxChunk *) { return GlulxChunkAnswer::otherError; }
+}  // namespace
+
 GlkHost linked_vm_host = {
     .prototype = dispatch_prototype,
     .call = dispatch_call,
@@ -17,9 +25,9 @@ GlkHost linked_vm_host = {
     .setPosition = glk_stream_set_position,
     .getPosition = glk_stream_get_position,
     .openMemory = glk_stream_open_memory,
-    .openPathname = nullptr,
-    .storeBuffer = nullptr,
-    .findGlulxChunk = nullptr,
+    .openPathname = no_file,
+    .storeBuffer = nothing_stored,
+    .findGlulxChunk = no_blorb_map,
 };
 
 [[maybe_unused]] static const bool sInstalled = (installGlkHost(&linked_vm_host), true);

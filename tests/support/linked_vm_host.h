@@ -1,6 +1,7 @@
 // The VM's host for test programs: the dispatch layer and the Glk functions
 // the program links (the library's, stubs or a recording fake).  The
-// library services are left out; a test that needs one sets it.
+// library services answer that nothing can be opened, stored or read; a
+// test that needs one sets it.
 #pragma once
 
 #include "vm/glk_host.h"

@@ -239,6 +239,23 @@ TEST(RunCounters, CountEveryExecutedOperation) {
     EXPECT_EQ(gOperationCount - before, 603u);
 }
 
+// Every block entry counts its first operation, through calls and returns.
+TEST(RunCounters, CountAcrossCallsAndReturns) {
+    ImageBuilder b;
+    b.func("main", Locals::args(0));
+    b.op(Op::callf, {Opnd::cAddr("f"), Opnd::discard()});
+    b.op(Op::callf, {Opnd::cAddr("f"), Opnd::discard()});
+    b.op(Op::quit);
+    b.func("f", Locals::args(0));
+    b.op(Op::return_, {Opnd::c(0)});
+    b.startRam();
+    b.zeros(256);
+    const uint64_t before = gOperationCount;
+    runStory(b.finish());
+    // Two calls of (L1_const, args_0, call_stub_discard) and return_L1_const; quit.
+    EXPECT_EQ(gOperationCount - before, 9u);
+}
+
 // ---- Code in RAM --------------------------------------------------------------------
 
 // f in RAM returns a 4-byte constant; main calls it, changes the constant,

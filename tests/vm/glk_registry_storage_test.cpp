@@ -10,18 +10,12 @@
 #include "vm/glk_registry.h"
 
 namespace {
-bool sOutOfMemory = false;
-}
-
-RegistryNode *allocateRegistryNode() {
-    return sOutOfMemory ? nullptr : static_cast<RegistryNode *>(std::malloc(sizeof(RegistryNode)));
-}
-
-void freeRegistryNode(RegistryNode *node) { std::free(node); }
+RegistryNode *no_memory() { return nullptr; }
+}  // namespace
 
 using GlkRegistryStorageDeathTest = GlkBridgeTest;
 
 TEST_F(GlkRegistryStorageDeathTest, NoNodeForANewObjectIsFatal) {
-    sOutOfMemory = true;
+    gAllocateRegistryNode = no_memory;
     EXPECT_FATAL(fakeWindow("w3"), "Unable to allocate storage for Glk object.");
 }

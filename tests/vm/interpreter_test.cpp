@@ -195,6 +195,77 @@ TEST(ArrayOperations, StoreBelowRamStartIsFatal) {
                  "Out-of-bounds memory access");
 }
 
+// Array reads and writes at the edges of RAM: `base` + delta, base being
+// RamStart ("out" is the first word of RAM) or EndMem.  Reads below RamStart
+// come from the image, even across RamStart; writes must lie in RAM.
+struct EdgeCase {
+    uint32_t opcode;
+    bool fromEnd;
+    int32_t delta;
+    bool fatal;
+};
+
+const EdgeCase kEdgeCases[] = {
+    {Op::aload, true, -4, false},     {Op::aload, true, -3, true},
+    {Op::aloads, true, -2, false},    {Op::aloads, true, -1, true},
+    {Op::aloadb, true, -1, false},    {Op::aloadb, true, 0, true},
+    {Op::aload, false, -2, false},    {Op::aloadbit, true, 0, true},
+    {Op::astore, true, -4, false},    {Op::astore, true, -3, true},
+    {Op::astores, true, -2, false},   {Op::astores, true, -1, true},
+    {Op::astoreb, true, -1, false},   {Op::astoreb, true, 0, true},
+    {Op::astore, false, 0, false},    {Op::astore, false, -1, true},
+    {Op::astoreb, false, -1, true},   {Op::astorebit, false, -1, true},
+};
+
+ImageBuilder edgeStory(const EdgeCase &c) {
+    return story([&](ImageBuilder &b) {
+        if (c.fromEnd) b.op(Op::getmemsize, {Opnd::local(0)});
+        else b.op(Op::copy, {Opnd::cAddr("out"), Opnd::local(0)});
+        b.op(Op::add, {Opnd::local(0), Opnd::c(c.delta), Opnd::local(0)});
+        if (c.opcode >= Op::astore) b.op(c.opcode, {Opnd::local(0), Opnd::c(0), Opnd::c(0x12345678)});
+        else b.op(c.opcode, {Opnd::local(0), Opnd::c(0), Opnd::discard()});
+    });
+}
+
+TEST(ArrayOperations, EdgesOfRam) {
+    for (const EdgeCase &c : kEdgeCases) {
+        const ImageBuilder b = edgeStory(c);
+        SCOPED_TRACE(testing::Message() << "opcode " << c.opcode << " delta " << c.delta);
+        if (c.fatal) EXPECT_FATAL(runStory(b.finish()), "Out-of-bounds memory access");
+        else runStory(b.finish());
+    }
+}
+
+// The address wraps: 0x10 + 4 * 0x40000000 is 0x10, the header's EndMem.
+TEST(ArrayOperations, AddressWrapsToTheImage) {
+    const ImageBuilder b = story([](ImageBuilder &b) {
+        b.op(Op::aload, {Opnd::c(0x10), Opnd::c(0x40000000), Opnd::ramAt("out")});
+        b.op(Op::getmemsize, {Opnd::ramAt("out2")});
+    });
+    const auto out = runAndRead(b, {"out", "out2"});
+    EXPECT_EQ(out[0], out[1]);
+}
+
+// Memory that setmemsize gives is written and read through the same rules;
+// when it is taken back, so is the access.
+TEST(ArrayOperations, EdgesFollowSetmemsize) {
+    auto grown = [](bool shrinkAgain) {
+        return story([=](ImageBuilder &b) {
+            b.op(Op::getmemsize, {Opnd::local(0)});
+            b.op(Op::add, {Opnd::local(0), Opnd::c(256), Opnd::stack()});
+            b.op(Op::setmemsize, {Opnd::stack(), Opnd::discard()});
+            b.op(Op::astore, {Opnd::local(0), Opnd::c(63), Opnd::c(0x12345678)});
+            b.op(Op::aload, {Opnd::local(0), Opnd::c(63), Opnd::ramAt("out")});
+            if (shrinkAgain) {
+                b.op(Op::setmemsize, {Opnd::local(0), Opnd::discard()});
+                b.op(Op::aload, {Opnd::local(0), Opnd::c(0), Opnd::ramAt("out2")});
+            }
+        });
+    };
+    EXPECT_EQ(runAndRead(grown(false), {"out"})[0], 0x12345678u);
+    EXPECT_FATAL(runStory(grown(true).finish()), "Out-of-bounds memory access");
+}
+
 // ---- Branches ---------------------------------------------------------------
 
 struct Condition {

@@ -3,7 +3,4 @@
 vell_test(vm_loader_pipe_test
   SOURCES loader_pipe_test.cpp
     ${PROJECT_SOURCE_DIR}/programs/common/vm_host.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/fakes/no_display_map.cpp
-    ${PROJECT_SOURCE_DIR}/tests/glk/core/other_objects_fake.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/fakes/no_windows_or_channels.cpp
-  LIBS vell_vm vell_blorb vell_glk_core vell_glk_dispatch vell_test_support)
+  LIBS vell_other_objects_fake vell_no_windows_or_channels vell_vm vell_blorb vell_glk_core vell_glk_dispatch vell_test_support)

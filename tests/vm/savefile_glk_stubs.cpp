@@ -58,11 +58,3 @@ void glk_set_hyperlink_stream(strid_t, glui32) { unused("set_hyperlink_stream");
 void glk_request_hyperlink_event(winid_t) { unused("request_hyperlink_event"); }
 void glk_cancel_hyperlink_event(winid_t) { unused("cancel_hyperlink_event"); }
 
-// What the library core asks the programs and the window system.
-#include "glk/core/chars.h"
-#include "glk/core/styles.h"
-
-const unsigned char latin1_display_map[96] = {};
-int32_t window_can_draw_images(uint32_t) { return 0; }
-int32_t sound_music_supported() { return 0; }
-const text_attribute *window_style_attributes(winid_t) { unused("window_style_attributes"); }

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "tests/support/image_builder.h"
+#include "tests/support/temp_directory.h"
 #include "tests/vm/savefile_support.h"
 #include "tests/vm/vmcore_harness.h"
 #include "vm/memory.h"
@@ -17,6 +19,11 @@ namespace {
 
 enum class Medium { file, memory };
 enum class Destination { address, local };
+
+void PrintTo(Medium m, std::ostream *out) { *out << (m == Medium::file ? "file" : "memory"); }
+void PrintTo(Destination d, std::ostream *out) {
+    *out << (d == Destination::address ? "address" : "local");
+}
 
 // main: protects a 16-byte log, sets the counter to 5, saves, logs the save's
 // result, sets the counter to 99, restores, and logs 1 if the restore failed.
@@ -71,22 +78,16 @@ std::vector<uint8_t> saveRestoreStory(Medium medium, Destination destination, Im
 }
 
 struct SavingStories : testing::TestWithParam<std::tuple<Medium, Destination>> {
-    std::string directory, previous;
+    temp_directory scratch{"vell-stories"};
+    std::string directory = scratch.path;
+    working_directory inside{directory};
     void SetUp() override {
+        ASSERT_FALSE(inside.previous.empty());
         ensureObjectRegistry();
-        char name[] = "/tmp/vell-stories-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        directory = name;
-        char here[4096];
-        previous = getcwd(here, sizeof here);
-        ASSERT_EQ(chdir(directory.c_str()), 0);
     }
     void TearDown() override {
         closeAllStreams();
         releaseStory();
-        unlink((directory + "/vell-story.sav.glksave").c_str());
-        EXPECT_EQ(chdir(previous.c_str()), 0);
-        rmdir(directory.c_str());
     }
 };
 

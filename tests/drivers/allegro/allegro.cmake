@@ -7,6 +7,6 @@ vell_test(allegro_driver_test
     ${CMAKE_CURRENT_LIST_DIR}/allegro_font_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/allegro_input_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/allegro_start_test.cpp
-  LIBS vell_driver_allegro)
+  LIBS vell_driver_allegro vell_test_support)
 target_compile_definitions(allegro_driver_test PRIVATE VELL_FONT_DATAFILE="${VELL_FONT_DATAFILE}")
 add_dependencies(allegro_driver_test vell_font_datafile)

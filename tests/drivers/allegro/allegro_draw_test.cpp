@@ -8,6 +8,7 @@
 
 #include "drivers/allegro/allegro_colors.h"
 #include "tests/drivers/allegro/allegro_fixture.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -198,24 +199,16 @@ TEST_F(AllegroDriver, CursorDrawnTwiceRestoresThePixels) {
 
 class AllegroCapture : public AllegroDriver {
 protected:
+    temp_directory scratch{"vell-capture"};
+    working_directory inside{scratch.path};
     void SetUp() override {
         AllegroDriver::SetUp();
-        char pattern[] = "/tmp/vell-capture-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        ASSERT_EQ(chdir(directory.c_str()), 0);
-    }
-    void TearDown() override {
-        ASSERT_EQ(chdir("/"), 0);
-        std::string command = "rm -rf " + directory;
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        AllegroDriver::TearDown();
+        ASSERT_FALSE(inside.previous.empty());
     }
     static bool exists(const char *name) {
         struct stat info;
         return lstat(name, &info) == 0;
     }
-    std::string directory;
 };
 
 TEST_F(AllegroCapture, TakesTheNextFreeNumberAndHoldsWhatWasDrawn) {

@@ -19,8 +19,6 @@
 std::vector<std::string> gErrors;
 std::vector<std::string> gMessages;
 
-const unsigned char latin1_display_map[96] = {};
-
 void library_error(const char *message) { gErrors.push_back(message); }
 
 message_line_record message_line = {nullptr, 0, 0, 0, 0};
@@ -87,7 +85,7 @@ int pixel_of(glui32 rgb) { return makecol16((rgb >> 16) & 0xFF, (rgb >> 8) & 0xF
 void PictureTest::SetUp() {
     image_test_surface_reset(640, 400, 8, 16, 0);
     library_settings = library_settings_record{};
-    char_tables_build(0, latin1_display_map);
+    char_tables_build(0, nullptr);
     fake_screen_reset(80, 25);
     windows_install_graphics(&allegro_graphics_operations);
     windows_init();

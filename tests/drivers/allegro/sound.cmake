@@ -23,10 +23,7 @@ vell_test(allegro_sound_channels_test
     ${sound_dir}/sound_play.cpp
     ${sound_dir}/aiff_decode.cpp
     ${PROJECT_SOURCE_DIR}/glk/windows/event_wait.cpp
-    ${PROJECT_SOURCE_DIR}/tests/glk/core/events_fakes.cpp
-    ${PROJECT_SOURCE_DIR}/tests/glk/core/other_objects_fake.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/linked_glk_objects.cpp
-  LIBS vell_fake_screen vell_blorb vell_glk_core vell_glk_dispatch vell_test_support)
+  LIBS vell_events_fakes vell_other_objects_fake vell_linked_glk_objects vell_fake_screen vell_blorb vell_glk_core vell_glk_dispatch vell_test_support)
 
 # Real Allegro sound needs an X server: each case runs under its own
 # virtual one (fixed display numbers apart from other tests).

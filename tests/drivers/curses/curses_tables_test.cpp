@@ -85,7 +85,7 @@ TEST(CursesKeys, Translation) {
         {true, uint32_t(KEY_F(37)), 0},   // Ctrl+Shift+F1 has no library number
         {true, uint32_t(KEY_F(49)), 301}, {true, uint32_t(KEY_F(50)), 302},
         {true, uint32_t(KEY_F(51)), 303},
-        {true, KEY_RESIZE, 0}, {true, KEY_BTAB, 0}, {true, 0x7FFF, 0},
+        {true, KEY_RESIZE, 0}, {true, KEY_BTAB, 482}, {true, 0x7FFF, 0},
         {true, 600, 443}, {true, 601, 444}, {true, 602, 445}, {true, 603, 446}, {true, 604, 447},
         {true, 605, 448}, {true, 606, 467}, {true, 607, 477}, {true, 608, 479}, {true, 609, 480},
         {true, 610, 481},

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/types.h>
@@ -48,8 +49,9 @@ protected:
         ASSERT_TRUE(pane.start());
     }
 
-    void run_demo(const std::string &term = "tmux-256color") {
-        pane.type_line("TERM=" + term + " LANG=C.UTF-8 '" SCREEN_DEMO_PATH "' demo.pid; echo exit=$?");
+    void run_demo(const std::string &term = "tmux-256color", const std::string &lang = "C.UTF-8") {
+        pane.type_line("TERM=" + term + " LANG=" + lang + " LC_ALL= '" SCREEN_DEMO_PATH
+                       "' demo.pid; echo exit=$?");
         ASSERT_TRUE(pane.wait_for_row(12, "ready")) << joined(pane.rows());
     }
 
@@ -71,6 +73,25 @@ protected:
     std::string report_for(const std::string &key_name) {
         std::string line = press(key_name);
         return line.substr(0, line.find(" waited"));
+    }
+
+    // The keys the demo reports for `input` followed by 'x' as a marker
+    // (its row 13 counts reports and lists the last eight keys).
+    std::string keys_after(const std::vector<int> &input) {
+        auto reports = [](const std::string &row) { return std::atoi(row.c_str()); };
+        int before = reports(pane.row(13));
+        pane.bytes(input);
+        pane.keys("x");
+        pane.wait_until([](const std::vector<std::string> &rows) {
+            return rows.size() > 13 && rows[13].size() >= 4 &&
+                   rows[13].compare(rows[13].size() - 4, 4, " 120") == 0;
+        });
+        std::string row = pane.row(13);
+        std::vector<std::string> keys = words(row.substr(row.find("keys:") + 5));
+        size_t count = std::min(keys.size(), size_t(reports(row) - before));
+        std::string seen;
+        for (size_t i = keys.size() - count; i < keys.size(); i++) seen += " " + keys[i];
+        return seen;
     }
 
     // The terminal after the demo: main screen, cooked mode with echo.
@@ -134,6 +155,42 @@ TEST_F(CursesDriverInTmux, TranslatesRealKeys) {
         {"M-F1", 301}, {"M-F2", 302}, {"M-F3", 303},
     };
     for (const Case &c : cases) EXPECT_EQ(report_for(c.key), "key " + std::to_string(c.code)) << c.key;
+}
+
+// Sequences the terminal description does not name type nothing; Shift-Tab
+// and Ctrl-Tab are the link chooser's key.
+TEST_F(CursesDriverInTmux, UnknownSequencesAreDroppedWhole) {
+    for (const char *term : {"screen", "screen-256color"}) {
+        run_demo(term);
+        for (const char *key : {"C-Home", "C-End", "C-F9", "C-IC", "M-F2"}) {
+            pane.keys(key);
+            EXPECT_EQ(report_for("y"), "key 121") << term << " " << key;
+        }
+        EXPECT_EQ(report_for("BTab"), "key 482") << term;
+        std::string history = pane.row(13);
+        EXPECT_EQ(history.substr(history.find("keys:")), "keys: 121 121 121 121 121 482") << term;
+        pane.keys("q");
+        ASSERT_TRUE(pane.wait_for_text("exit=0"));
+        pane.type_line("clear");
+    }
+}
+
+// Characters as UTF-8, or as bytes where the locale is not UTF-8; a broken
+// character never stops the input.
+TEST_F(CursesDriverInTmux, CharactersAndBrokenSequences) {
+    run_demo();
+    EXPECT_EQ(keys_after({0xC3, 0xA9, 0xC3, 0x80, 0xC3, 0xB8}), " 233 192 248 120");
+    EXPECT_EQ(keys_after({0xFF}), " 120");
+    EXPECT_EQ(keys_after({0xC3}), " 120");
+    EXPECT_EQ(keys_after({0xE2, 0x82, 'a'}), " 97 120");
+    EXPECT_EQ(keys_after({0x1B, '[', '2', '7', ';', '5', ';', '9', '~'}), " 482 120");
+    pane.keys("q");
+    ASSERT_TRUE(pane.wait_for_text("exit=0"));
+
+    pane.type_line("clear");
+    run_demo("tmux-256color", "C");
+    EXPECT_EQ(keys_after({0xC3, 0xA9}), " 195 169 120");
+    EXPECT_EQ(keys_after({0xFF}), " 255 120");
 }
 
 TEST_F(CursesDriverInTmux, AnswersEscapeWithin100Milliseconds) {

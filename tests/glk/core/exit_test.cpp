@@ -82,17 +82,21 @@ protected:
 };
 
 void handler() { std::fputs("handler\n", stderr); }
+void pager() { std::fputs("pager\n", stderr); }
 
-TEST_F(Exit, AsksForAKeyThenClosesFilesAndEndsTheDisplay) {
+TEST_F(Exit, PagesAsksForAKeyThenClosesFilesAndEndsTheDisplay) {
+    exit_pager = pager;
     EXPECT_EXIT((prepare(), glk_exit()), testing::ExitedWithCode(0),
-                "^prompt 'Hit any key to exit.' reverse 1\n"
+                "^pager\n"
+                "prompt 'Hit any key to exit.' reverse 1\n"
                 "sound\n"
                 "background 08000020\n"
                 "end, file holds 'transcript'\n"
                 "\n$");
 }
 
-TEST_F(Exit, InterruptRunsTheHandlerAndSkipsThePrompt) {
+TEST_F(Exit, InterruptRunsTheHandlerAndSkipsThePagerAndThePrompt) {
+    exit_pager = pager;
     glk_set_interrupt_handler(handler);
     EXPECT_EQ(interrupt_handler, &handler);
     EXPECT_EXIT((prepare(), library_interrupt_exit()), testing::ExitedWithCode(0),

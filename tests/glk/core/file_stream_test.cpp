@@ -21,6 +21,7 @@
 #include "glk/core/stream_record.h"
 #include "glk/core/stream_store.h"
 #include "tests/glk/core/streams_fakes.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -33,15 +34,14 @@ std::string slurp(const std::string &path) {
 
 class FileStream : public ::testing::Test {
 protected:
-    std::string dir;
+    temp_directory scratch{"vell-streams"};
+    std::string dir = scratch.path;
     std::string path;
     fileref_record fileref{};
 
     void SetUp() override {
         streams_reset();
-        char dirTemplate[] = "/tmp/vell-streams-XXXXXX";
-        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-        dir = dirTemplate;
+        ASSERT_FALSE(dir.empty());
         std::string fileTemplate = dir + "/fileXXXXXX";
         std::vector<char> name(fileTemplate.begin(), fileTemplate.end());
         name.push_back('\0');
@@ -51,10 +51,7 @@ protected:
         path = name.data();
         use(path, 0);
     }
-    void TearDown() override {
-        streams_reset();
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
+    void TearDown() override { streams_reset(); }
     void use(const std::string &name, glui32 textmode) {
         name_copy.assign(name.begin(), name.end());
         name_copy.push_back('\0');

@@ -2,7 +2,4 @@ vell_test(glk_core_fileref_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/fileref_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fileref_fakes.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/fakes/no_windows_or_channels.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/linked_glk_objects.cpp
-   
-  LIBS vell_glk_dispatch vell_glk_core vell_test_support)
+  LIBS vell_no_windows_or_channels vell_linked_glk_objects vell_glk_dispatch vell_glk_core vell_test_support)

@@ -14,25 +14,19 @@
 #include "glk/core/prompt_file.h"
 #include "glk/dispatch/dispatch.h"
 #include "tests/glk/core/fileref_fakes.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
 struct Filerefs : testing::Test {
-    std::string dir, previous;
+    temp_directory scratch{"vell-fileref"};
+    std::string dir = scratch.path;
+    working_directory inside{dir};
     void SetUp() override {
+        ASSERT_FALSE(inside.previous.empty());
         fileref_fakes_reset();
-        char name[] = "/tmp/vell-fileref-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        char here[4096];
-        previous = getcwd(here, sizeof here);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
     }
-    void TearDown() override {
-        fileref_fakes_reset();
-        EXPECT_EQ(chdir(previous.c_str()), 0);
-        EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
-    }
+    void TearDown() override { fileref_fakes_reset(); }
     static void touch(const std::string &path) { std::ofstream(path) << "x"; }
     frefid_t byName(const std::string &name, glui32 usage = fileusage_Data, glui32 rock = 0) {
         return glk_fileref_create_by_name(usage, const_cast<char *>(name.c_str()), rock);
@@ -58,6 +52,8 @@ TEST_F(Filerefs, StoryNamesStayInTheWorkingDirectory) {
         {"back\\slash", fileusage_Data, "back\\slash.glkdata"},
         {"bell\x07tab\tdel\x7f" "end", fileusage_Data, "bell-tab-del-end.glkdata"},
         {"new\nline", fileusage_Data, "new-line.glkdata"},
+        {"c1\x85" "x\x9b" "y", fileusage_Data, "c1-x-y.glkdata"},
+        {"caf\xe9", fileusage_Data, "caf\xe9.glkdata"},
         {"glk.cfg", fileusage_Data, "glk.cfg.glkdata"},
         {"castle.sav", fileusage_SavedGame, "castle.sav.glksave"},
         {"castle.glksave", fileusage_SavedGame, "castle.glksave"},

@@ -8,8 +8,6 @@
 #include "tests/support/fake_screen.h"
 #include "tests/glk/core/cp437_display_map.h"
 
-const unsigned char latin1_display_map[96] = {};
-
 namespace {
 
 struct Build {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,12 @@ struct line_case {
     int32_t result;
     const char *answer;
 };
+
+// The initial text, the capacity and the keys as the test's name.
+void PrintTo(const line_case &c, std::ostream *out) {
+    *out << "'" << c.initial << "' in " << c.capacity << " keys";
+    for (library_key_code key : c.keys) *out << ' ' << key;
+}
 
 class PromptLineKeys : public MessageLine, public ::testing::WithParamInterface<line_case> {};
 

@@ -26,9 +26,19 @@ const FakeCall &onlyCall() {
     return gFakeCalls.back();
 }
 
+// Every case starts without objects or recorded calls, whatever ran
+// before it in the same process.
+class DispatchCall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dispatch_set_object_registry(nullptr, nullptr);
+        fakeReset();
+    }
+};
+
 }  // namespace
 
-TEST(DispatchCall, GestaltExtResultFollowsArrayFlag) {
+TEST_F(DispatchCall, GestaltExtResultFollowsArrayFlag) {
     Slots absent;
     absent[0].uint = 7, absent[1].uint = 9, absent[2].uint = 0, absent[3].uint = 1;
     absent.call(0x05);
@@ -46,7 +56,7 @@ TEST(DispatchCall, GestaltExtResultFollowsArrayFlag) {
     EXPECT_EQ(present[6].uint, glui32(onlyCall().result));
 }
 
-TEST(DispatchCall, WindowGetSizeWithoutReferencesTakesThreeSlots) {
+TEST_F(DispatchCall, WindowGetSizeWithoutReferencesTakesThreeSlots) {
     winid_t win = fakeWindow("main");
     Slots s;
     s[0].opaque = win, s[1].uint = 0, s[2].uint = 0;
@@ -55,7 +65,7 @@ TEST(DispatchCall, WindowGetSizeWithoutReferencesTakesThreeSlots) {
     EXPECT_EQ(s[3].uint, kUntouched);
 }
 
-TEST(DispatchCall, OutputsLandInTheirSlots) {
+TEST_F(DispatchCall, OutputsLandInTheirSlots) {
     winid_t win = fakeWindow("main");
     Slots s;  // window, no method, size present, key window present
     s[0].opaque = win, s[1].uint = 0, s[2].uint = 1, s[4].uint = 1;
@@ -76,7 +86,7 @@ TEST(DispatchCall, OutputsLandInTheirSlots) {
     EXPECT_EQ(e[4].uint, glui32(select.outputs[3]));
 }
 
-TEST(DispatchCall, CharacterResultReplacesOnlyTheLowestByte) {
+TEST_F(DispatchCall, CharacterResultReplacesOnlyTheLowestByte) {
     Slots s;
     s[0].uint = 0x12E9, s[1].uint = 1, s[2].uint = 0xAABBCC00;
     s.call(0xA1);
@@ -84,7 +94,7 @@ TEST(DispatchCall, CharacterResultReplacesOnlyTheLowestByte) {
     EXPECT_EQ(s[2].uint, 0xAABBCCC9u);
 }
 
-TEST(DispatchCall, IdsWithoutCallChangeNothing) {
+TEST_F(DispatchCall, IdsWithoutCallChangeNothing) {
     for (glui32 id : {0x02u, 0x06u, 0x31u, 0x104u}) {
         Slots s;
         s.call(id);

@@ -4,5 +4,4 @@ vell_test(glk_dispatch_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tables_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/call_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/registry_hooks_test.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/fake_glk.cpp
-  LIBS vell_glk_dispatch)
+  LIBS vell_fake_glk vell_glk_dispatch)

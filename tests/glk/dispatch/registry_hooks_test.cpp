@@ -27,9 +27,21 @@ void onUnregister(void *object, glui32 objclass, dispatch_rock rock) {
                       std::to_string(rock.num));
 }
 
+// Every case starts without objects, calls, events or an installed
+// registry, whatever ran before it in the same process.
+class DispatchRegistry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dispatch_set_object_registry(nullptr, nullptr);
+        fakeReset();
+        sEvents.clear();
+        sNextRock = 100;
+    }
+};
+
 }  // namespace
 
-TEST(DispatchRegistry, InstallationRegistersExistingObjectsInOrder) {
+TEST_F(DispatchRegistry, InstallationRegistersExistingObjectsInOrder) {
     fakeStream("story");
     winid_t w1 = fakeWindow("w1");
     fakeFileref("f1");
@@ -50,7 +62,7 @@ TEST(DispatchRegistry, InstallationRegistersExistingObjectsInOrder) {
     EXPECT_EQ(sEvents, (std::vector<std::string>{"+1 s3", "-1 s3 106"}));
 }
 
-TEST(DispatchRegistry, NothingHappensBeforeInstallation) {
+TEST_F(DispatchRegistry, NothingHappensBeforeInstallation) {
     strid_t s = fakeStream("early");
     fakeDestroy(s, object_class_Stream);
     EXPECT_TRUE(sEvents.empty());

@@ -33,13 +33,6 @@ int32_t prompt_line(const char *prompt, char *buffer, int32_t capacity, int32_t 
 library_key_code prompt_key(const char *, int) { return 27; }
 void message_notice(const char *) {}
 
-temp_tree::temp_tree() {
-    char pattern[] = "/tmp/vell_setup_XXXXXX";
-    root = mkdtemp(pattern);
-}
-
-temp_tree::~temp_tree() { std::system(("rm -rf '" + root + "'").c_str()); }
-
 void temp_tree::file(const std::string &relative, const std::string &text) const {
     std::ofstream(path(relative), std::ios::binary) << text;
 }

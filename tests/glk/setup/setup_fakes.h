@@ -10,6 +10,7 @@
 
 #include "glk/core/screen_driver.h"
 #include "tests/glk/windows/windows_fakes.h"
+#include "tests/support/temp_directory.h"
 
 // A scripted prompt answer: accepted (1) or cancelled (0), and the text.
 struct prompt_answer {
@@ -25,11 +26,11 @@ struct prompt_seen {
 };
 extern std::vector<prompt_seen> gPromptsSeen;
 
-// A fresh directory under /tmp, removed with everything in it.
+// A fresh directory under /tmp, removed with everything in it, with ways to
+// fill and read it.
 struct temp_tree {
-    std::string root;
-    temp_tree();
-    ~temp_tree();
+    temp_directory scratch{"vell-setup"};
+    std::string root = scratch.path;
     std::string path(const std::string &relative) const { return root + "/" + relative; }
     void file(const std::string &relative, const std::string &text = "") const;
     void directory(const std::string &relative) const;

@@ -1,6 +1,5 @@
 # Randomised checks of the window tree and of text buffer drawing.
 vell_test(windows_random_test
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/windows_fakes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/random_test.cpp
-  LIBS vell_fake_screen vell_glk_windows vell_glk_core vell_glk_windows vell_test_support)
+  LIBS vell_windows_fakes vell_fake_screen vell_glk_windows vell_glk_core vell_glk_windows vell_test_support)

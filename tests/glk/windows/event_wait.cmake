@@ -3,9 +3,5 @@
 vell_test(event_wait_test
   SOURCES
     ${PROJECT_SOURCE_DIR}/glk/windows/event_wait.cpp
-    ${PROJECT_SOURCE_DIR}/tests/glk/core/events_fakes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/event_wait_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/glk/core/other_objects_fake.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/fakes/no_windows_or_channels.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/linked_glk_objects.cpp
-  LIBS vell_fake_screen vell_glk_core vell_glk_dispatch vell_test_support)
+  LIBS vell_events_fakes vell_other_objects_fake vell_no_windows_or_channels vell_linked_glk_objects vell_fake_screen vell_glk_core vell_glk_dispatch vell_test_support)

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "glk/core/chars.h"
 #include "tests/glk/windows/input_fakes.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -172,13 +174,20 @@ TEST_F(Keys, KeyNames) {
     };
     const Case cases[] = {
         {8, "backspace"},    {9, "tab"},          {10, "enter"},        {27, "escape"},
-        {127, "delete"},     {'a', "a"},          {' ', " "},           {0xE9, "\xE9"},
+        {127, "delete"},     {'a', "a"},          {' ', " "},
+        // Characters as window output shows them: PC codes, or printable forms.
+        {0xD6, "\x99"},      {0xA4, "\x0F"},      {0xE9, "e"},          {0x80, "\\200"},
         {258, "down-arrow"}, {259, "up-arrow"},   {260, "left-arrow"},  {261, "right-arrow"},
         {262, "home"},       {330, "delete-char"}, {331, "insert-char"}, {338, "page-down"},
         {339, "page-up"},    {358, "end"},        {13, "ctrl-M"},       {1, "ctrl-A"},
         {0, "ctrl-@"},       {264, "unknown key (264)"}, {-5, "unknown key (-5)"},
     };
     for (Case c : cases) EXPECT_STREQ(key_name(c.key), c.name) << c.key;
+    // A display that shows Latin-1 names them as they are.
+    char_tables_build(1, latin1_display_map);
+    EXPECT_STREQ(key_name(0xE9), "\xE9");
+    EXPECT_STREQ(key_name(0xD6), "\xD6");
+    char_tables_build(0, latin1_display_map);
 }
 
 TEST_F(Keys, BindingsAcceptTheCommandTableNamesOnly) {
@@ -281,14 +290,9 @@ TEST_F(Keys, ScreenCommandsRepaintAfterwards) {
 
 class Shell : public Keys {
 protected:
-    std::string dir;
-    void SetUp() override {
-        Keys::SetUp();
-        char pattern[] = "/tmp/vell_shell_XXXXXX";
-        dir = mkdtemp(pattern);
-    }
+    temp_directory scratch{"vell-shell"};
+    std::string dir = scratch.path;
     void TearDown() override {
-        std::system(("rm -rf " + dir).c_str());
         unsetenv("COMSPEC");
         Keys::TearDown();
     }

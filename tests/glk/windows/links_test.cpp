@@ -139,16 +139,25 @@ TEST_F(Links, LongCaptionsAreCutAndShownWithDots) {
     }
 }
 
-TEST_F(Links, ThePromptShowsUndisplayableCaptionBytesAsBlanks) {
-    open(wintype_TextBuffer);
-    glk_set_hyperlink(9);
-    print("up\nstairs\x01!");
-    sKeys = {27};
-    link_chooser(win);
-    ASSERT_EQ(sPrompts.size(), 1u);
-    // The window offers the raw byte and then its printable form.
-    EXPECT_EQ(sPrompts[0], "9:up stairs \\001!");
-    EXPECT_STREQ(newest()->caption, "up\nstairs\x01\\001!");  // the caption keeps its bytes
+// The window shows the caption's text through the output map, and the
+// printable form of what the display cannot show; the prompt shows the same.
+TEST_F(Links, ThePromptShowsTheCaptionAsTheWindowShowsIt) {
+    struct { const char *text; const char *prompt; } cases[] = {
+        {"\xD6l", "9:\x99l"},                   // O-umlaut's display code
+        {"caf\xE9", "9:cafe"},                   // e-acute has no glyph here
+        {"up\nstairs\x01!", "9:up stairs\\001!"},  // a line break as a blank
+    };
+    for (const auto &c : cases) {
+        windows_test_reset();
+        sPrompts.clear();
+        open(wintype_TextBuffer);
+        glk_set_hyperlink(9);
+        print(c.text);
+        sKeys = {27};
+        link_chooser(win);
+        EXPECT_EQ(sPrompts, std::vector<std::string>{c.prompt}) << c.text;
+    }
+    EXPECT_STREQ(newest()->caption, "up\nstairs\x01\\001!");   // the caption keeps its bytes
 }
 
 TEST_F(Links, TheChooserStepsThroughTheSpansInTurn) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -120,6 +121,100 @@ TEST_F(Pager, BufferWithoutRowsCountsAsFullySeen) {
     press("k");
     EXPECT_EQ(gEvent.type, glui32(evtype_CharInput));
     EXPECT_EQ(gEvent.win, hidden);
+}
+
+// A width change wraps the text again: the view and the seen mark stay at
+// their places in the text, so nothing already read is paged again.
+class Rewrap : public Pager {
+protected:
+    // Lines "line 000 ...." of 28 characters: one row at width 40, two at 20.
+    void print_long_lines(int count) {
+        char line[40];
+        for (int i = 0; i < count; i++) {
+            std::snprintf(line, sizeof line, "%sline %03d %s", i > 0 ? "\n" : "", i,
+                          std::string(19, '.').c_str());
+            print(line);
+        }
+    }
+    // Halves the buffer's width with a window beside it; `back` closes it.
+    void narrow() {
+        beside = glk_window_open(win, winmethod_Right | winmethod_Proportional, 50,
+                                 wintype_Blank, 0);
+        ASSERT_EQ(tb->width, 20);
+    }
+    void widen() {
+        glk_window_close(beside, nullptr);
+        ASSERT_EQ(tb->width, 40);
+    }
+    std::string top_text() const { return screen_text(0).substr(0, 8); }
+    std::string second_text() const { return screen_text(1).substr(0, 8); }
+    winid_t beside = nullptr;
+};
+
+TEST_F(Rewrap, EverythingSeenStaysSeenWithTheEndInView) {
+    open(40, 10);
+    print_long_lines(60);
+    select_start();
+    buffers_page(1);
+    for (int step = 0; step < 2; step++) {
+        if (step == 0) narrow();
+        else widen();
+        select_start();
+        EXPECT_FALSE(textbuf_has_unseen(tb)) << step;
+        EXPECT_EQ(tb->top_line, tb->line_count - 10) << step;
+        EXPECT_EQ(screen_text(9).substr(0, 8), step == 0 ? "........" : "line 059") << step;
+    }
+}
+
+// Each page starts a row above the last row read, which at width 20 is the
+// second half of a line.
+TEST_F(Rewrap, ThePageBeingReadStaysAndPagingGoesOnFromIt) {
+    open(40, 10);
+    glk_request_char_event(win);
+    print_long_lines(60);
+    select_start();
+    press("x");
+    ASSERT_EQ(top_text(), "line 010");
+    narrow();
+    select_start();
+    EXPECT_TRUE(textbuf_has_unseen(tb));
+    EXPECT_EQ(second_text(), "line 010");
+    press("x");   // ten rows of two each: five lines on
+    EXPECT_EQ(second_text(), "line 015");
+    widen();
+    select_start();
+    EXPECT_EQ(second_text(), "line 014");
+    press("x");
+    EXPECT_EQ(second_text(), "line 024");
+    EXPECT_EQ(gEventStores, 0) << "the keys were page turns";
+}
+
+TEST_F(Rewrap, AViewScrolledBackStaysAndNothingIsPaged) {
+    open(40, 10);
+    print_long_lines(60);
+    select_start();
+    buffers_page(1);
+    textbuf_scroll(win, edit_to_top);
+    textbuf_scroll(win, edit_later);
+    ASSERT_EQ(top_text(), "line 001");
+    narrow();
+    select_start();
+    EXPECT_EQ(top_text(), "line 001");
+    EXPECT_FALSE(textbuf_has_unseen(tb));
+}
+
+TEST_F(Rewrap, OutputPrintedBeforeTheRewrapIsStillPaged) {
+    open(40, 10);
+    print_long_lines(20);
+    select_start();
+    buffers_page(1);
+    for (int i = 0; i < 30; i++) print("\nnew " + std::to_string(i));
+    narrow();
+    select_start();
+    EXPECT_TRUE(textbuf_has_unseen(tb));
+    // The page starts with the last line read, here in two rows.
+    EXPECT_EQ(top_text(), "line 019");
+    EXPECT_EQ(screen_text(2).substr(0, 6), "new 0 ");
 }
 
 // Lines of ten bytes each ("line 0000\n" ...).

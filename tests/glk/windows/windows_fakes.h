@@ -34,6 +34,8 @@ constexpr int32_t kCellWidth = 8, kCellHeight = 16;
 
 // Every byte offered to a window stream's hyperlink caption.
 extern std::string gCaption;
+// The display map of these tests: the sun glyph and O umlaut only.
+extern const unsigned char latin1_display_map[96];
 
 // Picture draws queued by text buffer redraws: "row,column,picture".
 extern std::vector<std::string> gQueuedImages;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "glk/core/styles.h"
 #include "glk/windows/keymaps.h"
 #include "programs/common/config.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 std::vector<std::pair<std::string, library_key_code>> gBindings;
@@ -57,6 +59,14 @@ struct scan_case {
     std::vector<std::pair<int, style_word>> styles;
     std::string echo;
 };
+
+// The scanned text as the test's name, control characters in caret form.
+void PrintTo(const scan_case &c, std::ostream *out) {
+    for (unsigned char ch : c.text) {
+        if (ch < 32) *out << '^' << char(ch + 64);
+        else *out << char(ch);
+    }
+}
 
 class SettingsScanner : public ::testing::TestWithParam<scan_case> {
 protected:
@@ -174,20 +184,17 @@ TEST_F(SettingsBindings, BindkeyLinesOfAnyLength) {
 // The lookup: GLKCFG or glk.cfg, then the same name after GLKDIR.
 class SettingsFile : public ::testing::Test {
 protected:
-    std::string dir;
+    temp_directory scratch{"vell-config"};
+    std::string dir = scratch.path;
     void SetUp() override {
         reset_settings();
-        char path[] = "/tmp/vell-config-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        dir = path;
+        ASSERT_FALSE(dir.empty());
         unsetenv("GLKCFG");
         unsetenv("GLKDIR");
     }
     void TearDown() override {
         unsetenv("GLKCFG");
         unsetenv("GLKDIR");
-        std::string command = "rm -rf '" + dir + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
     }
     void write(const std::string &name, const std::string &text) {
         std::ofstream(dir + "/" + name, std::ios::binary) << text;

@@ -2,7 +2,9 @@
 // printed text and status, in each build.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <ostream>
 #include <utility>
 
 #include "programs/common/options.h"
@@ -23,6 +25,12 @@ struct options_case {
     std::vector<std::string> story;
     const char *message;  // printed before the usage text ("" for none)
 };
+
+// The case's label as the test's name (what ctest lists and -R finds).
+void PrintTo(const options_case &c, std::ostream *out) {
+    for (const char *p = c.label; *p; ++p)
+        *out << (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+}
 
 const options_case cases[] = {
     {"attached number", {"-hl5"}, 0, {{&library_settings_record::historylen, 5}}, 0, {}, ""},
@@ -105,13 +113,7 @@ TEST_P(OptionsTable, SettingsStoryArgumentsAndText) {
     EXPECT_EQ(std::memcmp(default_style_words, style_initial_words, sizeof default_style_words), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, OptionsTable, ::testing::ValuesIn(cases),
-                         [](const auto &info) {
-                             std::string name;
-                             for (const char *p = info.param.label; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Lines, OptionsTable, ::testing::ValuesIn(cases));
 
 TEST(OptionsStyles, EachStyleOptionSetsItsDefaultWord) {
     const std::pair<const char *, int> styles[] = {

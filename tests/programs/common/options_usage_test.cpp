@@ -67,6 +67,14 @@ TEST(OptionsUsage, TextBuild) {
     EXPECT_EQ(usage(0, options_vm_table), std::string(usage_head) + usage_tail);
 }
 
+// The latin default is the program's, which a UTF-8 terminal turns on.
+TEST(OptionsUsage, LatinDefaultIsTheProgramsOwn) {
+    options_defaults.latin = 1;
+    std::string text = usage(0, options_vm_table);
+    options_defaults.latin = 0;
+    EXPECT_NE(text.find("  -latin BOOL: assume latin1 codepage (default: 'yes')\n"), std::string::npos);
+}
+
 TEST(OptionsUsage, GraphicsBuildAddsItsOptions) {
     EXPECT_EQ(usage(1, options_vm_table), std::string(usage_head) + usage_graphics + usage_tail);
 }

@@ -119,6 +119,11 @@ bool allegro_run::wait_for_window(std::chrono::seconds limit) {
 
 std::string allegro_run::output() const { return read_file(directory / "stdout.txt"); }
 
+std::string allegro_run::report() const {
+    return "status " + std::to_string(status) + "\n--- output ---\n" + output() + "--- errors ---\n" +
+           read_file(directory / "stderr.txt");
+}
+
 std::string allegro_run::file_text(const std::string &name) const { return read_file(directory / name); }
 
 void allegro_run::type(const std::string &text) const {

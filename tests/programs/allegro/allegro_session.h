@@ -36,6 +36,8 @@ struct allegro_run {
     bool wait_for_exit(std::chrono::seconds limit = 60s);
     // What the program printed to its standard output.
     std::string output() const;
+    // For failure messages: the exit status, and both outputs.
+    std::string report() const;
     std::string file_text(const std::string &name) const;   // "" when missing
 
     // Keyboard focus to the window, then keys.

@@ -50,8 +50,8 @@ int foreground_pixels(const image &shot, int top, int bottom) {
 void start_demo(allegro_run &run, const std::vector<std::string> &environment = {}) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run (CTest does)";
     run.start({VELL_DEMO_BLORB}, environment);
-    ASSERT_TRUE(run.wait_for_window()) << run.output();
-    ASSERT_TRUE(run.wait_for_screen(shows_scene));
+    ASSERT_TRUE(run.wait_for_window()) << run.report();
+    ASSERT_TRUE(run.wait_for_screen(shows_scene)) << run.report();
 }
 
 // Answers the file-name prompt on the message line: its offer cleared first.
@@ -91,7 +91,7 @@ TEST(AllegroEndToEnd, DemoOpensA640x480WindowAndPlaysTypedCommands) {
     run.line("y");
     // The exit prompt takes any key; the bell's sound is taken down after it.
     for (int tries = 0; tries < 30 && !run.wait_for_exit(2s); tries++) run.key("space");
-    ASSERT_EQ(run.status, 0) << run.output();
+    ASSERT_EQ(run.status, 0) << run.report();
     std::string transcript = run.file_text("trail");
     EXPECT_NE(transcript.find("look under pot"), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("an iron key"), std::string::npos) << transcript;
@@ -164,7 +164,7 @@ TEST(AllegroEndToEnd, ShellEscapeGivesTheWindowUpAndTakesItBack) {
     EXPECT_TRUE(play(run, "look under pot"));
     ASSERT_TRUE(x11_probe::request_close(run.window.id));
     ASSERT_TRUE(run.wait_for_exit());
-    EXPECT_EQ(run.status, 0) << run.output();
+    EXPECT_EQ(run.status, 0) << run.report();
 }
 
 TEST(AllegroEndToEnd, StartUpFailuresPrintTheirMessages) {

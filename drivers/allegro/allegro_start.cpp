@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
+#include "drivers/allegro/allegro_driver.h"
 #include "drivers/allegro/allegro_modes.h"
 #include "drivers/allegro/allegro_state.h"
 #include "drivers/allegro/font_convert.h"
@@ -21,8 +23,6 @@ int allegro_start_system = SYSTEM_AUTODETECT;
 namespace {
 
 allegro_driver_state &d = allegro_driver;
-
-const char kWindowTitle[] = "vell";
 
 [[noreturn]] void fail_font() {
     std::printf("[glk]: Cannot load font file.\n");
@@ -75,7 +75,25 @@ void install_ways_out() {
     sigemptyset(&action.sa_mask);
     for (int signal_number : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(signal_number, &action, nullptr);
     set_close_button_callback(close_button_pressed);
-    set_window_title(kWindowTitle);
+}
+
+// Named before the window opens, so that it never shows the library's
+// default title.
+void name_the_window() {
+    const allegro_program_hooks *hooks = allegro_installed_hooks;
+    std::string title = allegro_window_title(hooks && hooks->story_path ? hooks->story_path() : nullptr);
+    set_window_title(title.c_str());
+}
+
+// The program's sound goes down before the system it runs on.
+void before_system_down() {
+    const allegro_program_hooks *hooks = allegro_installed_hooks;
+    if (hooks && hooks->before_suspend) hooks->before_suspend();
+}
+
+void after_system_up() {
+    const allegro_program_hooks *hooks = allegro_installed_hooks;
+    if (hooks && hooks->after_resume) hooks->after_resume();
 }
 
 // Starts Allegro with 8-bit text, so that bytes 128-255 reach the font as
@@ -110,6 +128,7 @@ void allegro_screen_start() {
     d.screen_width = mode.width;
     d.screen_height = mode.height;
     if (!start_library()) fail_graphics_mode();
+    name_the_window();
     if (options.fl) list_fonts();
     install_keyboard();
     d.mouse_found = install_mouse() > 0;
@@ -161,11 +180,13 @@ void allegro_screen_end() {}
 void allegro_restore_for_exit() {
     if (!d.started) return;
     d.started = false;
+    before_system_down();
     allegro_exit();
 }
 
 void allegro_screen_suspend() {
     if (!d.started) return;
+    before_system_down();
     allegro_exit();
     d.started = false;
 }
@@ -173,6 +194,7 @@ void allegro_screen_suspend() {
 void allegro_screen_resume() {
     if (d.started || !d.font) return;
     if (!start_library()) fail_graphics_mode();
+    name_the_window();
     install_keyboard();
     if (!set_graphics_mode()) fail_graphics_mode();
     install_timer();
@@ -184,4 +206,5 @@ void allegro_screen_resume() {
     d.last_cleared = -1;
     d.started = true;
     if (d.pointer_shown) allegro_input.pointer_visible(true);
+    after_system_up();
 }

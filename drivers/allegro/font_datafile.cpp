@@ -5,12 +5,21 @@
 #include <cstdlib>
 #include <string>
 
+std::vector<std::string> font_datafile_directories;
+
 DATAFILE *font_datafile_load() {
-    const char *name = std::getenv("GLKFONT");
-    if (!name) name = "font.dat";
+    const char *chosen = std::getenv("GLKFONT");
+    const char *name = chosen ? chosen : "font.dat";
     DATAFILE *datafile = load_datafile(name);
     const char *directory = std::getenv("GLKDIR");
     if (!datafile && directory) datafile = load_datafile((std::string(directory) + name).c_str());
+    // A font the player named is that font or none; the shipped one is found
+    // wherever the program was put.
+    if (chosen) return datafile;
+    for (const std::string &place : font_datafile_directories) {
+        if (datafile) break;
+        datafile = load_datafile((place + "/" + name).c_str());
+    }
     return datafile;
 }
 

@@ -7,9 +7,18 @@
 
 #include <cstdint>
 
+#include <string>
+#include <vector>
+
 // Loads GLKFONT (else "font.dat"), and failing that the same name joined to
-// the end of GLKDIR when that is set.  Null when neither loads.
+// the end of GLKDIR when that is set.  Without GLKFONT, "font.dat" is then
+// looked for in each of the program's font directories in turn.  Null when
+// nothing loads.
 DATAFILE *font_datafile_load();
+
+// Where the program keeps the font it ships (beside the program, where it is
+// installed); empty until the program sets it.
+extern std::vector<std::string> font_datafile_directories;
 
 // Object 0 is the count text: data of at least one byte.
 bool font_datafile_valid(const DATAFILE *datafile);

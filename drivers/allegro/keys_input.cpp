@@ -1,5 +1,5 @@
 // Reading keys: the key and click polls, the waits, and panning the view.
-// Waiting never spins: between polls the driver rests a millisecond.
+// Waiting never spins: between polls the driver rests.
 #include <chrono>
 
 #include "drivers/allegro/allegro_state.h"
@@ -11,6 +11,11 @@ namespace {
 allegro_driver_state &d = allegro_driver;
 
 constexpr int32_t kPanStep = 10;
+
+// The rest between polls of the keyboard and mouse.  A millisecond cost 8% of
+// a core while idle (every rest is a wake-up); ten keep it near zero and stay
+// well below what a player can notice between a key and its echo.
+constexpr int kPollRestMilliseconds = 10;
 
 // Translates the next key in the buffer: its code, or -1 when there was none
 // or it only moved the view.
@@ -50,8 +55,14 @@ int32_t allegro_key_wait(int32_t milliseconds) {
     for (;;) {
         if (allegro_key_available()) return 1;
         if (event_interrupt_pending()) return 0;
-        if (milliseconds >= 0 && std::chrono::steady_clock::now() >= deadline) return 0;
-        allegro_input.rest(1);
+        int rest = kPollRestMilliseconds;
+        if (milliseconds >= 0) {
+            // Never past the deadline: a timer's event comes when it is due.
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return 0;
+            if (left.count() < rest) rest = int(left.count());
+        }
+        allegro_input.rest(rest);
     }
 }
 
@@ -65,6 +76,6 @@ library_key_code allegro_key_get() {
         if (code >= 0) return code;
         if (allegro_input.key_ready()) continue;   // a pan: look at the next key
         if (event_interrupt_pending()) return 0;
-        allegro_input.rest(1);
+        allegro_input.rest(kPollRestMilliseconds);
     }
 }

@@ -5,6 +5,7 @@
 #include "drivers/allegro/graphics_window.h"
 #include "drivers/allegro/image_blit.h"
 #include "drivers/allegro/picture_cache.h"
+#include "drivers/allegro/picture_glk.h"
 #include "drivers/allegro/picture_textbuf.h"
 #include "glk/core/message.h"
 

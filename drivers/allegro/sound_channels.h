@@ -25,6 +25,9 @@ struct sound_channel_record {
     sound_channel_record *newer, *older;
 };
 
+// Where a channel keeps its dispatch rock, for the object registry.
+dispatch_rock *schannel_dispatch_rock(schanid_t chan);
+
 // Every channel, newest first.
 extern sound_channel_record *sound_channel_list;
 

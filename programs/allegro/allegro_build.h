@@ -3,6 +3,33 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "drivers/allegro/allegro_driver.h"
+#include "programs/common/program_build.h"
+
+// The whole graphical build on a screen driver (the Allegro driver in
+// vell-allegro).  Making it also gives the Allegro layer what the build
+// record has no place for: the sound backend, the driver's hooks and where
+// the shipped font is.
+program_build allegro_build(const screen_driver *screen);
+
+// Its parts.
+// The picture and sound-channel Glk functions of the Allegro layer.
+void allegro_build_add_functions(glk_function_table *table);
+// Text buffers and graphics windows draw pictures; modules play; sound is
+// taken down at exit.
+extern const build_answers allegro_build_answers;
+// The story for the window's title; the sound around a shell escape.
+extern const allegro_program_hooks allegro_build_hooks;
 // The banner: whether pictures are shown depends on the installed build.
 int32_t print_allegro_version(int32_t credits);
+
+// Where the shipped font datafile is looked for: the directory of the
+// program file `program_file`, then `data_from_program` taken from that
+// directory (where an installation moved as a whole keeps it), then
+// `installed_directory` (where the build's installation puts it).
+std::vector<std::string> allegro_font_directories(const std::string &program_file,
+                                                  const std::string &data_from_program,
+                                                  const std::string &installed_directory);

@@ -21,6 +21,12 @@ status=0
 for undefined in "$work"/*.undefined; do
   name=$(basename "$undefined" .undefined)
   allowed=$(cat "$work/$name.allowed")
+  # What the libraries it links define is theirs to give, even where an
+  # unlinked one (the other program's build) defines the same name.
+  for lib in $allowed; do
+    [ -f "$work/$lib.defined" ] || continue
+    comm -23 "$undefined" "$work/$lib.defined" >"$work/rest" && mv "$work/rest" "$undefined"
+  done
   for defined in "$work"/*.defined; do
     other=$(basename "$defined" .defined)
     [ "$other" = "$name" ] && continue

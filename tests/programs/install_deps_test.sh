@@ -29,7 +29,7 @@ chmod +x "$bin"/*
 
 # Everything but two play packages and one graphics package is installed.
 all="g++ cmake make pkgconf libncurses-dev inform6-compiler inform6-library
-libgtest-dev libgmock-dev tmux xvfb xdotool valgrind clang libclang-rt-14-dev
+libgtest-dev libgmock-dev tmux xvfb xdotool libx11-dev valgrind clang libclang-rt-14-dev
 liballegro4-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libxmp-dev xfonts-base"
 printf '%s\n' $all | grep -vx -e libncurses-dev -e inform6-library -e libpng-dev >"$work/installed"
 

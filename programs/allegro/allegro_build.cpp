@@ -1,0 +1,71 @@
+#include "programs/allegro/allegro_build.h"
+
+#include <unistd.h>
+
+#include "drivers/allegro/font_datafile.h"
+#include "drivers/allegro/graphics_window.h"
+#include "drivers/allegro/picture_glk.h"
+#include "drivers/allegro/sound_allegro.h"
+#include "drivers/allegro/sound_channels.h"
+#include "programs/common/program_entry.h"
+
+namespace {
+
+// The graphical build draws Latin-1 with its own font only when the
+// settings say so; otherwise every such character is transliterated.
+const unsigned char allegro_latin1_display_map[96] = {};
+
+// The first story argument, which the VM loads.
+const char *story_path() { return startup_game_args.count > 1 ? startup_game_args.args[1] : nullptr; }
+
+// The running program's file, or "" when the system does not say.
+std::string program_file() {
+    std::string path(4096, '\0');
+    ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || size_t(length) >= path.size()) return "";
+    path.resize(size_t(length));
+    return path;
+}
+
+}  // namespace
+
+const build_answers allegro_build_answers = {window_can_draw_images, sound_music_supported, sound_shutdown};
+
+const allegro_program_hooks allegro_build_hooks = {story_path, sound_suspend, sound_resume};
+
+void allegro_build_add_functions(glk_function_table *table) {
+#define GLK_FUNCTION(id, name, prototype)
+#define GLK_BUILD_FUNCTION(id, name, prototype) table->name = glk_##name;
+#include "glk/glk_functions.def"
+}
+
+std::vector<std::string> allegro_font_directories(const std::string &program_file,
+                                                  const std::string &data_from_program,
+                                                  const std::string &installed_directory) {
+    std::vector<std::string> directories;
+    size_t slash = program_file.find_last_of('/');
+    if (slash != std::string::npos) {
+        std::string own = slash == 0 ? "/" : program_file.substr(0, slash);
+        directories.push_back(own);
+        if (!data_from_program.empty()) directories.push_back(own + (slash == 0 ? "" : "/") + data_from_program);
+    }
+    if (!installed_directory.empty()) directories.push_back(installed_directory);
+    return directories;
+}
+
+program_build allegro_build(const screen_driver *screen) {
+    sound_set_backend(&sound_allegro_backend);
+    allegro_install_program_hooks(&allegro_build_hooks);
+    font_datafile_directories =
+        allegro_font_directories(program_file(), VELL_FONT_FROM_PROGRAM_DIR, VELL_FONT_INSTALL_DIR);
+    return program_build{
+        .screen = screen,
+        .latin1_display_map = allegro_latin1_display_map,
+        .print_version = print_allegro_version,
+        .add_glk_functions = allegro_build_add_functions,
+        .schannel_rock = schannel_dispatch_rock,
+        .answers = &allegro_build_answers,
+        .graphics = &allegro_graphics_operations,
+        .sound_poll = sound_poll,
+    };
+}

@@ -1,0 +1,72 @@
+// The graphical build as the program installs it: every Glk function
+// present, the pictures and sounds of the Allegro layer behind the calls
+// and gestalt, and what the Allegro layer is given besides the record.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "drivers/allegro/allegro_driver.h"
+#include "drivers/allegro/font_datafile.h"
+#include "drivers/allegro/sound_allegro.h"
+#include "drivers/allegro/sound_channels.h"
+#include "glk/core/chars.h"
+#include "glk/dispatch/dispatch.h"
+#include "glk/glk.h"
+#include "programs/allegro/allegro_build.h"
+#include "programs/common/program_entry.h"
+
+namespace {
+
+TEST(AllegroBuild, TheStorySeesTheAllegroLayer) {
+    program_install(allegro_build(&allegro_screen_driver));
+
+    for (glui32 i = 0; i < dispatch_count_functions(); i++)
+        EXPECT_NE(dispatch_get_function(i)->function, nullptr) << dispatch_get_function(i)->name;
+    EXPECT_EQ(dispatch_find_function(0xE1)->function, reinterpret_cast<dispatch_glk_function>(&glk_image_draw));
+    EXPECT_EQ(dispatch_find_function(0xF9)->function, reinterpret_cast<dispatch_glk_function>(&glk_schannel_play_ext));
+
+    EXPECT_EQ(glk_gestalt(gestalt_Graphics, 0), 1u);
+    EXPECT_EQ(glk_gestalt(gestalt_DrawImage, wintype_TextBuffer), 1u);
+    EXPECT_EQ(glk_gestalt(gestalt_DrawImage, wintype_Graphics), 1u);
+    EXPECT_EQ(glk_gestalt(gestalt_DrawImage, wintype_TextGrid), 0u);
+    EXPECT_EQ(glk_gestalt(gestalt_SoundMusic, 0), 1u);
+    // With its display map all empty, Latin-1 letters are shown as their
+    // stand-ins while the latin setting is off.
+    char_tables_init();
+    glui32 glyphs = 0;
+    EXPECT_EQ(glk_gestalt_ext(gestalt_CharOutput, 0xE9, &glyphs, 1), glui32(gestalt_CharOutput_ApproxPrint));
+
+    EXPECT_EQ(sound_current_backend(), &sound_allegro_backend);
+    ASSERT_EQ(allegro_installed_hooks, &allegro_build_hooks);
+    EXPECT_EQ(allegro_build_hooks.before_suspend, &sound_suspend);
+    EXPECT_EQ(allegro_build_hooks.after_resume, &sound_resume);
+}
+
+TEST(AllegroBuild, TheTitleNamesTheFirstStoryArgument) {
+    char program[] = "vell-allegro", story[] = "comet.gblorb";
+    char *args[] = {program, story};
+    startup_game_args = {2, args};
+    EXPECT_STREQ(allegro_build_hooks.story_path(), "comet.gblorb");
+    startup_game_args = {1, args};
+    EXPECT_EQ(allegro_build_hooks.story_path(), nullptr);
+}
+
+TEST(AllegroBuild, TheShippedFontIsLookedForBesideTheProgramThenWhereItIsInstalled) {
+    using dirs = std::vector<std::string>;
+    EXPECT_EQ(allegro_font_directories("/opt/vell/bin/vell-allegro", "../share/vell", "/usr/local/share/vell"),
+              (dirs{"/opt/vell/bin", "/opt/vell/bin/../share/vell", "/usr/local/share/vell"}));
+    EXPECT_EQ(allegro_font_directories("/vell-allegro", "../share/vell", "/usr/share/vell"),
+              (dirs{"/", "/../share/vell", "/usr/share/vell"}));
+    EXPECT_EQ(allegro_font_directories("", "../share/vell", "/usr/share/vell"), (dirs{"/usr/share/vell"}));
+
+    allegro_build(&allegro_screen_driver);
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    std::string here = self;
+    std::string own = here.substr(0, here.rfind('/'));
+    EXPECT_EQ(font_datafile_directories,
+              (dirs{own, own + "/" + VELL_FONT_FROM_PROGRAM_DIR, VELL_FONT_INSTALL_DIR}));
+}
+
+}  // namespace

@@ -49,8 +49,7 @@ int foreground_pixels(const image &shot, int top, int bottom) {
 // Starts the demo and waits until its scene shows.
 void start_demo(allegro_run &run, const std::vector<std::string> &environment = {}) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run (CTest does)";
-    run.start({VELL_DEMO_BLORB}, environment);
-    ASSERT_TRUE(run.wait_for_window()) << run.report();
+    ASSERT_TRUE(run.start_window({VELL_DEMO_BLORB}, environment)) << run.report();
     ASSERT_TRUE(run.wait_for_screen(shows_scene)) << run.report();
 }
 

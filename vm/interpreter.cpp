@@ -451,34 +451,38 @@ pop_stub: {
     sp -= 4;
     const uint32_t type = sp[0], dest = sp[1];
     L7 = sp[2];
-    if (type != StubType::code) {
-        if (__builtin_expect(!sChainChecked, 1)) {
-            // A stub of a sound chain: its frame is the caller's, laid out as
-            // function entry lays it out, wholly below the stub.
-            fp = base + sp[3] / 4;
-            const uint32_t frameWords = fp[0] / 4;
-            locals = fp + kFrameHeaderWords;
-            values = fp + frameWords;
-            nlocals = frameWords - kFrameHeaderWords;
-        } else {
-            fp = checkedStubFrame(base, sp);
-            locals = fp + fp[1] / 4;
-            values = fp + fp[0] / 4;
-            nlocals = fp[0] / 4 - fp[1] / 4;
-        }
-    }
+    // Brings back the stub's frame.  A stub of a sound chain names the
+    // caller's frame, laid out as function entry lays it out, wholly below
+    // the stub; any other is checked first.
+#define RESTORE_FRAME() do { \
+        if (__builtin_expect(!sChainChecked, 1)) { \
+            fp = base + sp[3] / 4; \
+            const uint32_t frameWords_ = fp[0] / 4; \
+            locals = fp + kFrameHeaderWords; \
+            values = fp + frameWords_; \
+            nlocals = frameWords_ - kFrameHeaderWords; \
+        } else { \
+            fp = checkedStubFrame(base, sp); \
+            locals = fp + fp[1] / 4; \
+            values = fp + fp[0] / 4; \
+            nlocals = fp[0] / 4 - fp[1] / 4; \
+        } } while (0)
     switch (type) {
     case StubType::discard:
+        RESTORE_FRAME();
         goto do_jump_abs_L7;
     case StubType::memory:
+        RESTORE_FRAME();
         store32(dest, L1);
         goto do_jump_abs_L7;
     case StubType::local:
+        RESTORE_FRAME();
         if (dest / 4 >= nlocals) badStub();
         locals[dest / 4] = L1;
         goto do_jump_abs_L7;
     case StubType::push:
-        PUSH(L1);
+        RESTORE_FRAME();
+        *sp++ = L1;  // where the stub's first word was: no overflow
         goto do_jump_abs_L7;
     case StubType::code:
         // The frame stays: it must still be the one below the stub.
@@ -486,6 +490,7 @@ pop_stub: {
         if (sChainChecked) settleChain(base, uint32_t(fp - base));
         goto do_jump_abs_L7;
     case StubType::compressedString: case StubType::number: case StubType::cString: {
+        RESTORE_FRAME();
         PUBLISH();
         const OutputStep step = resumeStringOutput(type, dest, L7);
         sp = gStackPointer;

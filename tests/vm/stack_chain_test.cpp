@@ -18,8 +18,9 @@ namespace {
 using Body = std::function<void(ImageBuilder &)>;
 
 // main (2 locals, local 0 = 0x3333: a frame of 5 words at word 0) runs
-// `body`; "seven" returns 7; RAM holds out to out3 and tok.
-ImageBuilder story(const Body &body) {
+// `body`; "seven" returns 7, and `extra` adds functions; RAM holds out to
+// out3 and tok.
+ImageBuilder story(const Body &body, const Body &extra = nullptr) {
     ImageBuilder b;
     b.func("main", Locals::args(2));
     b.op(Op::copy, {Opnd::c(0x3333), Opnd::local(0)});
@@ -29,6 +30,7 @@ ImageBuilder story(const Body &body) {
     b.op(Op::return_, {Opnd::c(7)});
     b.label("nothing");  // an empty C string's text
     b.byte(0);
+    if (extra) extra(b);
     b.startRam();
     for (const char *name : {"out", "out2", "out3", "tok"}) {
         b.label(name);
@@ -61,6 +63,29 @@ TEST(StackChain, CallFromAForgedFrameReturnsIntoIt) {
         b.op(Op::copy, {Opnd::local(4), Opnd::ramAt("out3")});
     });
     EXPECT_EQ(runAndRead(b, {"out", "out2", "out3"}), (std::vector<uint32_t>{5, 7, 0x2222}));
+}
+
+// A frame of 300 locals, declared in two pairs: function entry writes it
+// with the same three header words as any other, and a return into it
+// brings back all 300 (the result goes to local 298, the last is kept).
+TEST(StackChain, ReturnIntoAFrameOfManyLocals) {
+    ImageBuilder b = story(
+        [](ImageBuilder &b) {
+            b.op(Op::callf, {Opnd::cAddr("wide"), Opnd::discard()});
+            b.op(Op::copy, {Opnd::local(0), Opnd::ramAt("tok")});
+        },
+        [](ImageBuilder &b) {
+            b.func("wide", Locals::format(0xC1, {{4, 255}, {4, 45}}));
+            b.op(Op::copy, {Opnd::c(0x55), Opnd::local(299 * 4)});
+            b.op(Op::copy, {Opnd::c(0x66), Opnd::local(0)});
+            b.op(Op::callf, {Opnd::cAddr("seven"), Opnd::local(298 * 4)});
+            b.op(Op::copy, {Opnd::local(299 * 4), Opnd::ramAt("out")});
+            b.op(Op::copy, {Opnd::local(298 * 4), Opnd::ramAt("out2")});
+            b.op(Op::copy, {Opnd::local(0), Opnd::ramAt("out3")});
+            b.op(Op::return_, {Opnd::c(0)});
+        });
+    EXPECT_EQ(runAndRead(b, {"out", "out2", "out3", "tok"}),
+              (std::vector<uint32_t>{0x55, 7, 0x66, 0x3333}));
 }
 
 // The stub below a forged frame (words 5-8) and the frame it names: a return

@@ -22,6 +22,7 @@
 #include "vm/operations.h"
 #include "vm/services.h"
 #include "vm/stack.h"
+#include "vm/stack_chain.h"
 
 uint32_t gStringTable = 0;
 uint32_t gIosysMode = 0;
@@ -32,7 +33,7 @@ uint32_t *gArguments = nullptr;
 uint64_t gOperationCount = 0;
 
 constexpr uint32_t kMinArguments = 64;
-constexpr uint32_t kFrameHeaderBytes = 12;  // frame length, locals position, format
+constexpr uint32_t kFrameHeaderBytes = kFrameHeaderWords * 4;
 
 namespace {
 
@@ -125,6 +126,37 @@ uint32_t *sArgs = nullptr;
 uint32_t sArgCapacity = 0;
 
 uint32_t sArgLimit = 0;          // the stack's word count, at least kMinArguments
+
+// Whether pops must check the stubs and frames they bring back: false while
+// the chain from the current frame down is sound (vm/stack_chain.h).  While
+// it is true, sSoundFrame is a frame at or below the current one whose chain
+// is sound; getting back to it makes pops unchecked again.
+bool sChainChecked = false;
+uint32_t sSoundFrame = 0;
+
+// After a checked pop brought back the frame at word index `frame`.
+void settleChain(const uint32_t *base, uint32_t frame) {
+    if (frame < sSoundFrame) sSoundFrame = soundFrameAtOrBelow(base, sSoundFrame, frame);
+    if (frame == sSoundFrame) sChainChecked = false;
+}
+
+// The frame a stub at `stub` brings back, which must lie wholly below the
+// stub: its two header words, its locals after them, its end at or below it.
+[[gnu::noinline]] uint32_t *checkedStubFrame(uint32_t *base, const uint32_t *stub) {
+    const uint32_t frame = stub[3] / 4;
+    if (!frameFitsBelow(base, frame, uint32_t(stub - base))) badStub();
+    if (sChainChecked) settleChain(base, frame);
+    return base + frame;
+}
+
+// A stack brought back whole by restore or restoreundo, with the stub to
+// pop on top.  An undo may bring back a frame that a throw forged; then pops
+// stay checked until the base frame, which only function entry writes (a
+// restore checks it like every other frame), and nothing lies below.
+void takeRestoredStack(const uint32_t *base, const uint32_t *top) {
+    sChainChecked = !chainIsSound(base, uint32_t(top - base));
+    sSoundFrame = 0;
+}
 
 }  // namespace
 
@@ -231,6 +263,7 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
     uint32_t L1 = startFunction, L2 = 0, L3 = 0, L4 = 0, L5 = 0, L6 = 0, L7 = 0;
     uint32_t *sp = base, *fp = base, *locals = base, *values = base;
     nlocals = 0;
+    sChainChecked = false;
     // Operations dispatched in this run.  While a block runs, its run
     // counter holds its count less `dispatched` at entry, so that adding
     // `dispatched` when it is left makes it count the operations of the visit.
@@ -285,7 +318,7 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
         if ((step) == OutputAction::next) NEXT; \
         if ((step) == OutputAction::call) { \
             L1 = gOutputFunction; L2 = gOutputArgCount; goto do_enter_function_L1; } \
-        goto pop_stub; } while (0)
+        goto pop_unsure_stub; } while (0)
 
     goto do_enter_function_L1;
 
@@ -418,19 +451,22 @@ pop_stub: {
     sp -= 4;
     const uint32_t type = sp[0], dest = sp[1];
     L7 = sp[2];
-    // Brings back the stub's frame, which must lie wholly below the stub:
-    // its two header words, its locals after them, its end at or below it.
-    // (Word counts are below 2^30, so their sums cannot wrap.)
+    // Brings back the stub's frame.  A stub of a sound chain names the
+    // caller's frame, laid out as function entry lays it out, wholly below
+    // the stub; any other is checked first.
 #define RESTORE_FRAME() do { \
-        const uint32_t frame_ = sp[3] / 4, depth_ = uint32_t(sp - base); \
-        if (frame_ + 2 > depth_) badStub(); \
-        const uint32_t frameWords_ = base[frame_] / 4, localsWords_ = base[frame_ + 1] / 4; \
-        if (localsWords_ < 2 || localsWords_ > frameWords_ || frame_ + frameWords_ > depth_) \
-            badStub(); \
-        fp = base + frame_; \
-        locals = fp + localsWords_; \
-        values = fp + frameWords_; \
-        nlocals = frameWords_ - localsWords_; } while (0)
+        if (__builtin_expect(!sChainChecked, 1)) { \
+            fp = base + sp[3] / 4; \
+            const uint32_t frameWords_ = fp[0] / 4; \
+            locals = fp + kFrameHeaderWords; \
+            values = fp + frameWords_; \
+            nlocals = frameWords_ - kFrameHeaderWords; \
+        } else { \
+            fp = checkedStubFrame(base, sp); \
+            locals = fp + fp[1] / 4; \
+            values = fp + fp[0] / 4; \
+            nlocals = fp[0] / 4 - fp[1] / 4; \
+        } } while (0)
     switch (type) {
     case StubType::discard:
         RESTORE_FRAME();
@@ -446,11 +482,12 @@ pop_stub: {
         goto do_jump_abs_L7;
     case StubType::push:
         RESTORE_FRAME();
-        PUSH(L1);
+        *sp++ = L1;  // where the stub's first word was: no overflow
         goto do_jump_abs_L7;
     case StubType::code:
         // The frame stays: it must still be the one below the stub.
         if (values > sp) badStub();
+        if (sChainChecked) settleChain(base, uint32_t(fp - base));
         goto do_jump_abs_L7;
     case StubType::compressedString: case StubType::number: case StubType::cString: {
         RESTORE_FRAME();
@@ -464,6 +501,16 @@ pop_stub: {
         badStub();
     }
 }
+
+    // A stub that may not belong to the chain: the one a throw lands on, or
+    // one a printing task asks to pop.  The current frame's chain is sound
+    // when pops are unchecked, so it is the one to get back to.
+pop_unsure_stub:
+    if (!sChainChecked) {
+        sChainChecked = true;
+        sSoundFrame = uint32_t(fp - base);
+    }
+    goto pop_stub;
 
     // ---- Catch and throw ---------------------------------------------------
 // The token: the stack offset just above the stub about to be pushed.
@@ -500,7 +547,7 @@ do_throw:
     if (int32_t(L2) < 16 || L2 > uint32_t(sp - base) * 4)
         reportFatalError("Invalid catch token in throw");
     sp = base + L2 / 4;
-    goto pop_stub;
+    goto pop_unsure_stub;
 
     // ---- Save and undo -----------------------------------------------------
 #define RESULT_STUBS(family, action) \
@@ -524,6 +571,7 @@ do_restore:
         PUBLISH();
         if (restoreGameState(base, L1, gProtectStart, gProtectLength) == 0) {
             sp = gStackPointer;
+            takeRestoredStack(base, sp);
             L1 = 0xFFFFFFFFu;
             goto pop_stub;
         }
@@ -535,6 +583,7 @@ do_restoreundo:
     PUBLISH();
     if (uint32_t *top; popUndoState(base, gProtectStart, gProtectLength, &top) == 0) {
         sp = gStackPointer = top;
+        takeRestoredStack(base, sp);
         L1 = 0xFFFFFFFFu;
         goto pop_stub;
     }
@@ -739,6 +788,7 @@ do_restart:
     clearUndoStore();
     sp = fp = locals = values = base;
     nlocals = 0;
+    sChainChecked = false;
     L1 = startFunction;
     L2 = 0;
     goto do_enter_function_L1;

@@ -10,9 +10,13 @@
 #
 # Uses the tree in build/ (VELL_BENCH_BUILD overrides it), configured
 # already; builds vell-allegro and the bench's Blorb files there first.
+# VELL_BENCH_ALSA_CONFIG names another ALSA configuration (for instance
+# tests/drivers/allegro/alsa_no_device.conf, to see the cost without sound).
 # Two figures per line: from utime+stime (clock ticks, so a step of
 # 100/(span*ticks per second) percent) and from the scheduler's run time in
-# nanoseconds (/proc/.../schedstat), where the kernel keeps it.
+# nanoseconds (/proc/.../schedstat), where the kernel keeps it; then how
+# many times a second the thread was put on a processor (its wake-ups,
+# near enough, for a thread that sleeps between them).
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VELL_BENCH_BUILD:-$root/build}
@@ -33,20 +37,24 @@ if [ "${1:-}" = --measure ]; then
         echo $((${12} + ${13}))
     }
 
-    # "TID TICKS NANOSECONDS" for each thread, then for the process (TID
-    # "all"): its ticks count threads that have ended, its run time is the
-    # sum over the threads alive now (the process's own schedstat is its
-    # main thread's).
+    # "TID TICKS NANOSECONDS SLICES" for each thread, then for the process
+    # (TID "all"): its ticks count threads that have ended, its run time and
+    # its slices (times it was put on a processor) are sums over the threads
+    # alive now (the process's own schedstat is its main thread's).
     snapshot() {
-        local pid=$1 task tid ticks run sum=0
+        local pid=$1 task ticks run slices run_sum=0 slice_sum=0
         for task in /proc/$pid/task/*; do
             ticks=$(stat_ticks "$task/stat") || continue
-            run=-
-            [ -r "$task/schedstat" ] && read -r run _ <"$task/schedstat"
-            [ "$run" = - ] && sum=- || { [ "$sum" = - ] || sum=$((sum + run)); }
-            echo "${task##*/} $ticks $run"
+            run=- slices=-
+            [ -r "$task/schedstat" ] && read -r run _ slices <"$task/schedstat"
+            if [ "$run" = - ] || [ "$run_sum" = - ]; then
+                run_sum=- slice_sum=-
+            else
+                run_sum=$((run_sum + run)) slice_sum=$((slice_sum + slices))
+            fi
+            echo "${task##*/} $ticks $run $slices"
         done
-        echo "all $(stat_ticks /proc/$pid/stat) $sum"
+        echo "all $(stat_ticks /proc/$pid/stat) $run_sum $slice_sum"
     }
 
     # One line per entry of the second snapshot; a thread that started
@@ -54,13 +62,16 @@ if [ "${1:-}" = --measure ]; then
     report() {
         local pid=$1 label=$2 before=$3 after=$4 nanoseconds=$5
         awk -v pid="$pid" -v label="$label" -v span_ns="$nanoseconds" -v hz="$ticks" -v name="$name" '
-            NR == FNR { ticks0[$1] = $2; run0[$1] = $3; next }
+            NR == FNR { ticks0[$1] = $2; run0[$1] = $3; slices0[$1] = $4; next }
             {
-                t = ($2 - ticks0[$1]) / hz / (span_ns / 1e9) * 100
-                r = ($3 == "-" || run0[$1] == "-") ? "-" : sprintf("%.2f", ($3 - run0[$1]) / span_ns * 100)
+                seconds = span_ns / 1e9
+                t = ($2 - ticks0[$1]) / hz / seconds * 100
+                known = $3 != "-" && run0[$1] != "-"
+                r = known ? sprintf("%.2f", ($3 - run0[$1]) / span_ns * 100) : "-"
+                s = known ? sprintf("%.0f", ($4 - slices0[$1]) / seconds) : "-"
                 who = $1 == "all" ? label " (all)" : ($1 == pid ? label " main" : label " thread")
                 tid = $1 == "all" ? pid : $1
-                printf "%-6s %-20s %8s %12.2f %12s\n", name, who, tid, t, r
+                printf "%-6s %-20s %8s %12.2f %12s %10s\n", name, who, tid, t, r, s
             }' "$before" "$after"
     }
 
@@ -68,7 +79,7 @@ if [ "${1:-}" = --measure ]; then
     trap 'rm -rf "$work"' EXIT
     cd "$work"
     unset GLKCFG GLKDIR GLKFONT COMSPEC
-    ALSA_CONFIG_PATH=$root/tests/drivers/allegro/alsa_null.conf "$program" "$blorb" \
+    ALSA_CONFIG_PATH=${VELL_BENCH_ALSA_CONFIG:-$root/tests/drivers/allegro/alsa_null.conf} "$program" "$blorb" \
         </dev/null >"$work/stdout" 2>"$work/stderr" &
     pid=$!
     # xvfb-run is this script's parent and the X server is its child.
@@ -113,8 +124,8 @@ if ! cmake --build "$build" -j4 --target bench_idle >"$build/idle-bench-build.lo
     exit 1
 fi
 program=$build/programs/vell-allegro
-echo "settle ${settle} s, span ${span} s; CPU as percent of one core"
-printf "%-6s %-20s %8s %12s %12s\n" case who tid "utime+stime" "run time"
+echo "settle ${settle} s, span ${span} s; CPU as percent of one core; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+printf "%-6s %-20s %8s %12s %12s %10s\n" case who tid "utime+stime" "run time" "runs/s"
 for name in $cases; do
     blorb=$build/bench/idle/idle_$name.gblorb
     # xvfb-run -a takes the first free display from its starting point; two

@@ -24,7 +24,8 @@ settle=5
 span=10
 cases="quiet music"
 
-# --measure NAME BLORB: the part that runs inside xvfb-run.
+# --measure NAME BLORB SETTLE SPAN PROGRAM: the part that runs inside
+# xvfb-run.
 if [ "${1:-}" = --measure ]; then
     name=$2 blorb=$3 settle=$4 span=$5 program=$6
     ticks=$(getconf CLK_TCK)

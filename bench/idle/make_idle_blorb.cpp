@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "stories/blorb_pack.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ void put2(std::vector<uint8_t> &out, size_t at, uint32_t v) {
     out[at] = uint8_t(v >> 8);
     out[at + 1] = uint8_t(v);
 }
-
-void put4(std::vector<uint8_t> &out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
-}
-
-void put_id(std::vector<uint8_t> &out, const char *id) { out.insert(out.end(), id, id + 4); }
 
 struct sample_shape {
     const char *name;
@@ -94,45 +89,6 @@ std::vector<uint8_t> module() {
     return out;
 }
 
-// FORM IFRS with an index, the story as a GLUL chunk and the module as a
-// MOD chunk.
-std::vector<uint8_t> blorb_file(const std::vector<uint8_t> &story, const std::vector<uint8_t> &music) {
-    struct resource {
-        const char *usage;
-        uint32_t number;
-        const char *type;
-        const std::vector<uint8_t> *data;
-    };
-    const resource resources[] = {{"Exec", 0, "GLUL", &story}, {"Snd ", music_sound, "MOD ", &music}};
-    auto chunk_size = [](const resource &r) { return uint32_t(r.data->size() + 8 + (r.data->size() & 1)); };
-    const uint32_t count = uint32_t(std::size(resources));
-    const uint32_t index_size = 12 + 12 * count;
-    uint32_t total = 12 + index_size;
-    for (const resource &r : resources) total += chunk_size(r);
-
-    std::vector<uint8_t> out;
-    put_id(out, "FORM");
-    put4(out, total - 8);
-    put_id(out, "IFRS");
-    put_id(out, "RIdx");
-    put4(out, index_size - 8);
-    put4(out, count);
-    uint32_t start = 12 + index_size;
-    for (const resource &r : resources) {
-        put_id(out, r.usage);
-        put4(out, r.number);
-        put4(out, start);
-        start += chunk_size(r);
-    }
-    for (const resource &r : resources) {
-        put_id(out, r.type);
-        put4(out, uint32_t(r.data->size()));
-        out.insert(out.end(), r.data->begin(), r.data->end());
-        if (out.size() & 1) out.push_back(0);
-    }
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -140,19 +96,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: %s STORY.ulx OUT.gblorb\n", argv[0]);
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    std::vector<uint8_t> story((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (story.empty()) {
-        std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
-        return 1;
-    }
-    std::vector<uint8_t> blorb = blorb_file(story, module());
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(blorb.data()), std::streamsize(blorb.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
-        return 1;
-    }
+    std::vector<uint8_t> story;
+    if (!read_whole_file(argv[0], argv[1], story)) return 1;
+    const std::vector<uint8_t> music = module();
+    std::vector<uint8_t> blorb = blorb_pack({{"Exec", 0, "GLUL", &story}, {"Snd ", music_sound, "MOD ", &music}});
+    if (!write_whole_file(argv[0], argv[2], blorb)) return 1;
     return 0;
 }

@@ -1,9 +1,12 @@
 // The VM's loader reading story files through the library's real streams and
 // Blorb map, as the programs' host gives them to it:
-// bare images and Blorb containers on disk, a memory stream, and files too
-// short to hold a story.
+// bare images and Blorb containers on disk, a memory stream, files too
+// short to hold a story, and pipes (the shell's <(...)), which cannot seek:
+// the loader reads them to their end and refuses one that goes on without end.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -51,6 +54,39 @@ std::vector<uint8_t> expectedMemory(const std::vector<uint8_t> &image) {
     return memory;
 }
 
+// A pipe whose write end a child process feeds with `bytes` (and then, when
+// `endless`, with 'G's until the reader goes away); the story path names its
+// read end.
+struct Pipe {
+    int readEnd = -1;
+    pid_t writer = -1;
+    std::string path() const { return "/dev/fd/" + std::to_string(readEnd); }
+
+    Pipe(const std::vector<uint8_t> &bytes, bool endless) {
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        writer = fork();
+        if (writer == 0) {
+            close(ends[0]);
+            signal(SIGPIPE, SIG_DFL);
+            for (size_t at = 0; at < bytes.size();) {
+                const ssize_t n = write(ends[1], bytes.data() + at, bytes.size() - at);
+                if (n <= 0) _exit(1);
+                at += size_t(n);
+            }
+            const std::vector<char> more(1 << 16, 'G');
+            while (endless && write(ends[1], more.data(), more.size()) > 0) {}
+            _exit(0);
+        }
+        close(ends[1]);
+        readEnd = ends[0];
+    }
+    ~Pipe() {
+        close(readEnd);
+        waitpid(writer, nullptr, 0);
+    }
+};
+
 class StoryThroughStreams : public ::testing::Test {
 protected:
     std::string path;
@@ -72,8 +108,9 @@ protected:
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     }
-    void run_path() {
-        strid_t str = stream_open_pathname(path.c_str(), 0, 0);
+    void run_path() { run_named(path); }
+    void run_named(const std::string &name) {
+        strid_t str = stream_open_pathname(name.c_str(), 0, 0);
         ASSERT_NE(str, nullptr);
         runGameFromStream(str, kCodeCacheSize, kUndoBudget);
     }
@@ -130,6 +167,30 @@ TEST_F(StoryThroughStreams, MissingStoriesAndDirectoriesCannotBeOpened) {
         game_args args{2, argv.data()};
         EXPECT_EQ(parseStartupArgs(&args), 1);
         EXPECT_FATAL(runOpenedGame(), "could not open game file");
+    }
+}
+
+TEST_F(StoryThroughStreams, StoryFromAPipeIsReadToItsEnd) {
+    const std::vector<uint8_t> image = storyImage();
+    BlorbBuilder blorb;
+    blorb.add("PNG ", std::vector<uint8_t>(33, 0xAA));
+    blorb.resource("Exec", 0, blorb.add("GLUL", image));
+    for (const std::vector<uint8_t> &file : {image, blorb.build()}) {
+        Pipe pipe(file, false);
+        gMemorySeen.clear();
+        run_named(pipe.path());
+        EXPECT_EQ(gMemorySeen, expectedMemory(image));
+    }
+}
+
+TEST_F(StoryThroughStreams, ShortOrEndlessPipesEndWithTheirMessages) {
+    {
+        Pipe pipe({'G', 'l', 'u'}, false);
+        EXPECT_FATAL(run_named(pipe.path()), "can't read from game file stream");
+    }
+    {
+        Pipe pipe({}, true);
+        EXPECT_FATAL(run_named(pipe.path()), "failed to allocate memory to store game file");
     }
 }
 

@@ -137,6 +137,28 @@ TEST_F(AllegroDriver, KeyGetSwallowsPansAndForgetsTheLastClear) {
     EXPECT_EQ(driver.key_available(), 0);
 }
 
+TEST_F(AllegroDriver, KeyWaitTakesPansAndWaitsOn) {
+    state.screen_height = 8;
+    attach(10, 6);   // 24 pixels high: pan limit 16
+    scripted.shifts = KB_NUMLOCK_FLAG;
+    // A wait with a time limit that finds only a pan ends at its time.
+    scripted.keys = {value_of(KEY_2_PAD, '2')};
+    EXPECT_EQ(driver.key_wait(20), 0);
+    EXPECT_EQ(state.pan_y, 10);
+    EXPECT_TRUE(scripted.keys.empty());
+    EXPECT_EQ(driver.key_available(), 0);
+    // One without a limit goes on past a pan to the key.
+    scripted.rests = 0;
+    scripted.on_rest = [](int rests) {
+        if (rests == 1) scripted.keys.push_back(value_of(KEY_2_PAD, '2'));
+        if (rests == 3) scripted.keys.push_back('k');
+    };
+    EXPECT_EQ(driver.key_wait(-1), 1);
+    EXPECT_EQ(scripted.rests, 3);
+    EXPECT_EQ(state.pan_y, 16);
+    EXPECT_EQ(driver.key_get(), 'k');
+}
+
 TEST_F(AllegroDriver, KeyGetRestsWhileWaiting) {
     scripted.on_rest = [](int rests) {
         if (rests == 50) scripted.keys.push_back('x');

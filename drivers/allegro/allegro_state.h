@@ -28,6 +28,7 @@ struct allegro_driver_state {
     int32_t capture_counter = 0;
     // Input.
     bool dvorak = false;
+    library_key_code held_key = -1;    // read past the pans, not yet taken; -1 none
     bool mouse_found = false, pointer_shown = false;
     bool click_waiting = false, button_down = false;
 };

@@ -17,18 +17,27 @@ constexpr int32_t kPanStep = 10;
 // well below what a player can notice between a key and its echo.
 constexpr int kPollRestMilliseconds = 10;
 
-// Translates the next key in the buffer: its code, or -1 when there was none
-// or it only moved the view.
-library_key_code take_key() {
-    if (!allegro_input.key_ready()) return -1;
-    int value = allegro_input.key_read();
-    key_translation t = key_translate(value, allegro_input.shift_flags(), d.dvorak);
-    if (t.pans) {
-        allegro_screen_pan(t.pan_character);
-        return -1;
+// Reads the buffer up to the first key that does not pan the view, panning
+// on the way, and holds that key's code until it is taken.  So a pan is
+// handled wherever keys are looked for, and a wait that finds only pans goes
+// on as if nothing had come.
+bool key_held() {
+    while (d.held_key < 0 && allegro_input.key_ready()) {
+        int value = allegro_input.key_read();
+        key_translation t = key_translate(value, allegro_input.shift_flags(), d.dvorak);
+        if (t.pans) allegro_screen_pan(t.pan_character);
+        else d.held_key = t.code;
     }
+    return d.held_key >= 0;
+}
+
+// The held key's code, or -1 when there is none.
+library_key_code take_key() {
+    if (!key_held()) return -1;
+    library_key_code code = d.held_key;
+    d.held_key = -1;
     d.last_cleared = -1;
-    return t.code;
+    return code;
 }
 
 }  // namespace
@@ -47,7 +56,7 @@ void allegro_screen_pan(int32_t character) {
 
 int32_t allegro_key_available() {
     if (allegro_click_poll()) return 1;
-    return allegro_input.key_ready() ? 1 : 0;
+    return key_held() ? 1 : 0;
 }
 
 int32_t allegro_key_wait(int32_t milliseconds) {
@@ -74,7 +83,6 @@ library_key_code allegro_key_get() {
         }
         library_key_code code = take_key();
         if (code >= 0) return code;
-        if (allegro_input.key_ready()) continue;   // a pan: look at the next key
         if (event_interrupt_pending()) return 0;
         allegro_input.rest(kPollRestMilliseconds);
     }

@@ -57,6 +57,7 @@ constexpr special_key kSpecialKeys[] = {
     {KEY_DOWN, mod_ctrl, library_key_ctrl_down},
     {KEY_RIGHT, mod_ctrl, library_key_ctrl_right},
     {KEY_TAB, ctrl_tab, library_key_link_chooser},
+    {KEY_TAB, mod_shift, library_key_link_chooser},
 };
 
 // The keypad keys with Num Lock off, as the keys printed on them.  Keypad 5
@@ -73,6 +74,15 @@ constexpr keypad_label kKeypadLabels[] = {
 
 bool is_panning_key(int32_t key) { return key >= KEY_1_PAD && key <= KEY_9_PAD; }
 
+// The bits a key of the special table is looked up with.  They come from
+// the shift flags alone: X11 gives these keys no modifier bits, and attaches
+// characters of its own (127 to Delete, a tab to Tab with Ctrl but none with
+// Shift) that say nothing about the modifiers.
+int32_t special_key_bits(int32_t key, int32_t shifts) {
+    if (key == KEY_TAB && (shifts & KB_CTRL_FLAG)) return ctrl_tab;
+    return shifts & modifier_bits;
+}
+
 }  // namespace
 
 int32_t dvorak_character(int32_t c) {
@@ -83,26 +93,27 @@ int32_t dvorak_character(int32_t c) {
 
 key_translation key_translate(int32_t value, int32_t shifts, bool dvorak) {
     int32_t c = value & 0xFF, key = (value >> 8) & 0xFF;
-    bool character = c != 0;
-    // X11 leaves a key without a character at 0 and gives Ctrl+Tab as a tab:
-    // put back the modifier bits and the 0x7F the tables look for.
-    if (!character)
-        c = shifts & modifier_bits;
-    else if (key == KEY_TAB && c == '\t' && (shifts & KB_CTRL_FLAG))
-        c = ctrl_tab;
-    if (dvorak && character) c = dvorak_character(c);
+    if (dvorak) c = dvorak_character(c);
 
     key_translation result;
-    if (is_panning_key(key) && character && c >= '1' && c <= '9' && !(shifts & KB_SCROLOCK_FLAG)) {
+    if (is_panning_key(key) && c >= '1' && c <= '9' && !(shifts & KB_SCROLOCK_FLAG)) {
         result.pans = true;
         result.pan_character = c;
         return result;
     }
-    if (!character)
+    if (c == 0)
         for (const keypad_label &label : kKeypadLabels)
             if (label.keypad == key) key = label.key;
-    result.code = c;
+    // The keys of the special table go by key number and modifiers first,
+    // whatever character came with them.
+    int32_t bits = special_key_bits(key, shifts);
     for (const special_key &special : kSpecialKeys)
-        if (special.key == key && special.bits == c) result.code = special.code;
+        if (special.key == key && special.bits == bits) {
+            result.code = special.code;
+            return result;
+        }
+    // Any other key gives its character; X11 leaves one without a character
+    // at 0, where the tables expect the modifier bits.
+    result.code = c != 0 ? c : shifts & modifier_bits;
     return result;
 }

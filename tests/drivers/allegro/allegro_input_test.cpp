@@ -7,20 +7,42 @@ namespace {
 
 int value_of(int key_number, int character) { return key_number << 8 | character; }
 
-struct special_row {
-    int key, bits;
+// readkey's key number and character and key_shifts as Allegro gives them
+// under X11 (seen with xdotool on Xvfb), and the code each must become.
+// Delete carries the character 127 and Tab its tab whatever the modifiers,
+// except that Shift and Alt take the character away.
+struct x11_row {
+    int key, character, shifts;
     library_key_code code;
 };
 
-// Key number and the bits 0-7 a DOS keyboard would give.
-const special_row kSpecialRows[] = {
-    {KEY_F1, 4, 295},         {KEY_F2, 4, 296},         {KEY_INSERT, 2, 477},     {KEY_INSERT, 4, 479},
-    {KEY_INSERT, 1, 479},     {KEY_DEL, 2, 467},        {KEY_INSERT, 0, 331},     {KEY_DEL, 0, 330},
-    {KEY_HOME, 0, 262},       {KEY_END, 0, 358},        {KEY_PGUP, 0, 339},       {KEY_PGDN, 0, 338},
-    {KEY_HOME, 2, 447},       {KEY_END, 2, 448},        {KEY_PGUP, 2, 445},       {KEY_PGDN, 2, 446},
-    {KEY_UP, 0, 259},         {KEY_LEFT, 0, 260},       {KEY_DOWN, 0, 258},       {KEY_RIGHT, 0, 261},
-    {KEY_UP, 2, 480},         {KEY_LEFT, 2, 443},       {KEY_DOWN, 2, 481},       {KEY_RIGHT, 2, 444},
-    {KEY_TAB, 0x7F, 482},
+constexpr int kShift = KB_SHIFT_FLAG, kCtrl = KB_CTRL_FLAG, kAlt = KB_ALT_FLAG;
+constexpr int kNumLock = KB_NUMLOCK_FLAG, kCapsLock = KB_CAPSLOCK_FLAG;
+
+const x11_row kX11Rows[] = {
+    // The special keys.
+    {KEY_F1, 0, kAlt, 295},          {KEY_F2, 0, kAlt, 296},
+    {KEY_INSERT, 0, kCtrl, 477},     {KEY_INSERT, 0, kAlt, 479},         {KEY_INSERT, 0, kShift, 479},
+    {KEY_DEL, 127, kCtrl, 467},      {KEY_DEL, 127, kCtrl | kNumLock | kCapsLock, 467},
+    {KEY_INSERT, 0, 0, 331},         {KEY_DEL, 127, 0, 330},             {KEY_DEL, 127, kNumLock, 330},
+    {KEY_HOME, 0, 0, 262},           {KEY_END, 0, 0, 358},               {KEY_PGUP, 0, 0, 339},
+    {KEY_PGDN, 0, 0, 338},           {KEY_HOME, 0, kCtrl, 447},          {KEY_END, 0, kCtrl, 448},
+    {KEY_PGUP, 0, kCtrl, 445},       {KEY_PGDN, 0, kCtrl, 446},          {KEY_UP, 0, kNumLock, 259},
+    {KEY_LEFT, 0, 0, 260},           {KEY_DOWN, 0, 0, 258},              {KEY_RIGHT, 0, 0, 261},
+    {KEY_UP, 0, kCtrl, 480},         {KEY_LEFT, 0, kCtrl, 443},          {KEY_DOWN, 0, kCtrl, 481},
+    {KEY_RIGHT, 0, kCtrl, 444},
+    // Tab with Ctrl or Shift is the link chooser's key.
+    {KEY_TAB, 9, kCtrl, 482},        {KEY_TAB, 0, kShift, 482},          {KEY_TAB, 0, kShift | kNumLock, 482},
+    {KEY_TAB, 0, kCtrl | kShift, 482},
+    // Keys of the table with modifiers it does not list keep their
+    // character, or give the modifier bits.
+    {KEY_DEL, 127, kShift, 127},     {KEY_DEL, 0, kAlt, 4},              {KEY_HOME, 0, kShift, 1},
+    {KEY_TAB, 0, kAlt, 4},
+    // Keys with a character of their own.
+    {KEY_BACKSPACE, 8, 0, 8},        {KEY_BACKSPACE, 8, kCtrl, 8},       {KEY_BACKSPACE, 8, kShift, 8},
+    {KEY_BACKSPACE, 0, kAlt, 4},     {KEY_ENTER, 13, 0, 13},             {KEY_ENTER, 13, kCtrl, 13},
+    {KEY_ENTER, 13, kShift, 13},     {KEY_ENTER, 0, kAlt, 4},            {KEY_ESC, 27, 0, 27},
+    {KEY_ESC, 27, kCtrl, 27},        {KEY_ESC, 27, kShift, 27},          {KEY_ESC, 0, kAlt, 4},
 };
 
 library_key_code code_of(int value, int shifts = 0, bool dvorak = false) {
@@ -31,21 +53,10 @@ library_key_code code_of(int value, int shifts = 0, bool dvorak = false) {
 
 }  // namespace
 
-TEST(AllegroKeys, SpecialKeyTableAsDosAndAsX11GiveThem) {
-    for (const special_row &row : kSpecialRows) {
-        EXPECT_EQ(code_of(value_of(row.key, row.bits)), row.code) << row.key << " " << row.bits;
-        // X11: no character, the modifiers only in the shift flags (Num Lock
-        // and Caps Lock on as well), and Ctrl+Tab as a tab.
-        int shifts = KB_NUMLOCK_FLAG | KB_CAPSLOCK_FLAG;
-        int value = value_of(row.key, 0);
-        if (row.key == KEY_TAB) {
-            shifts |= KB_CTRL_FLAG;
-            value = value_of(KEY_TAB, '\t');
-        } else {
-            shifts |= row.bits;
-        }
-        EXPECT_EQ(code_of(value, shifts), row.code) << "X11 " << row.key << " " << row.bits;
-    }
+TEST(AllegroKeys, KeysAsX11GivesThem) {
+    for (const x11_row &row : kX11Rows)
+        EXPECT_EQ(code_of(value_of(row.key, row.character), row.shifts), row.code)
+            << row.key << " " << row.character << " " << row.shifts;
 }
 
 TEST(AllegroKeys, EverythingElseGivesItsCharacterOrModifierBits) {
@@ -124,6 +135,28 @@ TEST_F(AllegroDriver, KeyGetSwallowsPansAndForgetsTheLastClear) {
     EXPECT_EQ(state.pan_x, 10);
     EXPECT_EQ(state.last_cleared, -1);
     EXPECT_EQ(driver.key_available(), 0);
+}
+
+TEST_F(AllegroDriver, KeyWaitTakesPansAndWaitsOn) {
+    state.screen_height = 8;
+    attach(10, 6);   // 24 pixels high: pan limit 16
+    scripted.shifts = KB_NUMLOCK_FLAG;
+    // A wait with a time limit that finds only a pan ends at its time.
+    scripted.keys = {value_of(KEY_2_PAD, '2')};
+    EXPECT_EQ(driver.key_wait(20), 0);
+    EXPECT_EQ(state.pan_y, 10);
+    EXPECT_TRUE(scripted.keys.empty());
+    EXPECT_EQ(driver.key_available(), 0);
+    // One without a limit goes on past a pan to the key.
+    scripted.rests = 0;
+    scripted.on_rest = [](int rests) {
+        if (rests == 1) scripted.keys.push_back(value_of(KEY_2_PAD, '2'));
+        if (rests == 3) scripted.keys.push_back('k');
+    };
+    EXPECT_EQ(driver.key_wait(-1), 1);
+    EXPECT_EQ(scripted.rests, 3);
+    EXPECT_EQ(state.pan_y, 16);
+    EXPECT_EQ(driver.key_get(), 'k');
 }
 
 TEST_F(AllegroDriver, KeyGetRestsWhileWaiting) {

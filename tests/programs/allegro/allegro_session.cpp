@@ -150,13 +150,18 @@ void allegro_run::line(const std::string &text) const {
     key("Return");
 }
 
-bool allegro_run::alt_key(const std::string &key_name, const std::function<bool()> &done,
-                          std::chrono::seconds limit) const {
-    run_tool({"xdotool", "keydown", "alt"});
+bool allegro_run::held_key(const std::string &modifier, const std::string &key_name,
+                           const std::function<bool()> &done, std::chrono::seconds limit) const {
+    run_tool({"xdotool", "keydown", modifier});
     run_tool({"xdotool", "key", key_name});
     bool acted = wait_until(done, limit);
-    run_tool({"xdotool", "keyup", "alt"});
+    run_tool({"xdotool", "keyup", modifier});
     return acted;
+}
+
+bool allegro_run::alt_key(const std::string &key_name, const std::function<bool()> &done,
+                          std::chrono::seconds limit) const {
+    return held_key("alt", key_name, done, limit);
 }
 
 x11_probe::image allegro_run::screen() const { return x11_probe::grab(window.id); }

@@ -13,6 +13,7 @@ target_compile_definitions(allegro_e2e_test PRIVATE
   VELL_DEMO_BLORB="${VELL_DEMO_BLORB}"
   VELL_ALSA_NULL_CONF="${PROJECT_SOURCE_DIR}/tests/drivers/allegro/alsa_null.conf")
 add_dependencies(allegro_e2e_test vell-allegro vell_demo_blorb vell_allegro_font)
+vell_uses_stories(allegro_e2e_test)
 
 find_program(VELL_XVFB_RUN xvfb-run REQUIRED)
 find_program(VELL_XDOTOOL xdotool REQUIRED)
@@ -22,7 +23,10 @@ foreach(case
     AltF1OpensTheSetupMenu
     CloseButtonEndsTheRunWithFilesClosed
     ShellEscapeGivesTheWindowUpAndTakesItBack
-    StartUpFailuresPrintTheirMessages)
+    StartUpFailuresPrintTheirMessages
+    DeleteAndCtrlDeleteActAsTheirKeys
+    ShiftTabOpensTheLinkChooser
+    TimerKeepsTickingAfterAKeypadDigit)
   add_test(NAME vell_allegro_e2e_${case}
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/under_xvfb.sh $<TARGET_FILE:allegro_e2e_test>
             --gtest_filter=AllegroEndToEnd.${case})

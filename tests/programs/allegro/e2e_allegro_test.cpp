@@ -1,12 +1,14 @@
 // vell-allegro end to end on a virtual X server: the demo in its Blorb form
 // (pictures in a graphics window and in the text, a bell through ALSA's null
 // device), typed commands, captures, the setup menu, the shell escape, the
-// close button and the start-up failures.  Each case is its own CTest entry
-// on its own server (under_xvfb.sh).
+// close button, the start-up failures, and keys that X11 delivers in forms of
+// its own.  Each case is its own CTest entry on its own server
+// (under_xvfb.sh).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "stories/demo_media.h"
 #include "tests/programs/allegro/allegro_session.h"
@@ -73,6 +75,75 @@ bool play(const allegro_run &run, const std::string &command) {
             for (int x = 0; x < now.width; x++)
                 if (!colors_near(now.at(x, y), before.at(x, y), 0)) return true;
         return false;
+    });
+}
+
+// The lines of the key events story's log, as they are now.
+std::vector<std::string> story_log(const allegro_run &run) {
+    std::istringstream text(run.file_text("events.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+}
+
+// The log's LINE entries.
+std::vector<std::string> lines_entered(const allegro_run &run) {
+    std::vector<std::string> lines;
+    for (const std::string &line : story_log(run))
+        if (line.compare(0, 5, "LINE ") == 0) lines.push_back(line);
+    return lines;
+}
+
+int log_count(const allegro_run &run, const std::string &entry) {
+    int count = 0;
+    for (const std::string &line : story_log(run)) count += line == entry;
+    return count;
+}
+
+// Waits until the log holds `entry` `times` times.
+bool wait_for_log(const allegro_run &run, const std::string &entry, int times = 1,
+                  std::chrono::seconds limit = 60s) {
+    return wait_until([&] { return log_count(run, entry) >= times; }, limit);
+}
+
+// Starts the key events story with `options` before it and `settings` as
+// its glk.cfg, and waits until it reads its first line.
+void start_key_events(allegro_run &run, const std::vector<std::string> &options = {},
+                      const std::string &settings = "") {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run (CTest does)";
+    if (!settings.empty()) std::ofstream(run.directory / "glk.cfg") << settings;
+    std::vector<std::string> arguments = options;
+    arguments.push_back(VELL_STORY_DIR "/key_events.ulx");
+    ASSERT_TRUE(run.start_window(arguments)) << run.report();
+    ASSERT_TRUE(wait_for_log(run, "READY")) << run.report();
+}
+
+bool same_pixels(const image &a, const image &b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return false;
+    for (size_t i = 0; i < a.pixels.size(); i++)
+        if (!colors_near(a.pixels[i], b.pixels[i], 0)) return false;
+    return true;
+}
+
+// What the window shows once it has stayed the same for a second: the
+// program has drawn what the keys so far asked for.
+image settled_screen(const allegro_run &run) {
+    image last;
+    int same = 0;
+    run.wait_for_screen([&](const image &now) {
+        same = same_pixels(now, last) ? same + 1 : 0;
+        last = now;
+        return same >= 10;
+    });
+    return last;
+}
+
+// Holds `modifier` while `key_name` is pressed, until the window shows
+// something other than what it settled on before.
+bool held_key_shown(const allegro_run &run, const std::string &modifier, const std::string &key_name) {
+    image before = settled_screen(run);
+    return run.held_key(modifier, key_name, [&] {
+        return run.wait_for_screen([&](const image &now) { return !same_pixels(now, before); }, 0s);
     });
 }
 
@@ -164,6 +235,63 @@ TEST(AllegroEndToEnd, ShellEscapeGivesTheWindowUpAndTakesItBack) {
     ASSERT_TRUE(x11_probe::request_close(run.window.id));
     ASSERT_TRUE(run.wait_for_exit());
     EXPECT_EQ(run.status, 0) << run.report();
+}
+
+// X11 gives Delete the character 127, with Ctrl as well; the program still
+// takes them as Delete (330, bound here to kill_line) and Ctrl+Delete (467,
+// which cuts the marked region, so that pasting brings it back twice).
+TEST(AllegroEndToEnd, DeleteAndCtrlDeleteActAsTheirKeys) {
+    allegro_run run;
+    start_key_events(run, {}, "BINDKEY 330 kill_line\n");
+    run.type("xyzzy");
+    run.key("Home");
+    run.key("Delete");
+    run.line("plugh");
+    ASSERT_TRUE(wait_until([&] { return lines_entered(run).size() == 1; }));
+    EXPECT_EQ(lines_entered(run)[0], "LINE <plugh>");
+
+    run.type("abc");
+    run.key("Home");
+    run.key("ctrl+q");
+    run.key("End");
+    ASSERT_TRUE(held_key_shown(run, "ctrl", "Delete"));
+    run.key("ctrl+x");
+    run.key("ctrl+x");
+    run.key("Return");
+    ASSERT_TRUE(wait_until([&] { return lines_entered(run).size() == 2; }));
+    EXPECT_EQ(lines_entered(run)[1], "LINE <abcabc>");
+}
+
+// Shift+Tab comes without a character; it opens the link chooser, whose
+// Enter follows the newest link.
+TEST(AllegroEndToEnd, ShiftTabOpensTheLinkChooser) {
+    allegro_run run;
+    start_key_events(run);
+    run.line("links");
+    ASSERT_TRUE(wait_for_log(run, "LINKS"));
+    ASSERT_TRUE(held_key_shown(run, "shift", "Tab"));
+    run.key("Return");
+    EXPECT_TRUE(wait_for_log(run, "LINK 7", 1, 20s)) << run.file_text("events.txt");
+}
+
+// With Num Lock on the keypad's digits move the view over the virtual
+// screen; each move is handled within the wait, and the timer goes on.
+TEST(AllegroEndToEnd, TimerKeepsTickingAfterAKeypadDigit) {
+    allegro_run run;
+    start_key_events(run, {"-vresy", "960"});
+    run.line("timer");
+    ASSERT_TRUE(wait_for_log(run, "TICK", 2)) << run.report();
+    run.key("Num_Lock");
+    for (const char *digit : {"KP_2", "KP_8"}) {
+        image before = settled_screen(run);
+        run.key(digit);
+        ASSERT_TRUE(run.wait_for_screen([&](const image &now) { return !same_pixels(now, before); })) << digit;
+    }
+    int ticks = log_count(run, "TICK");
+    EXPECT_TRUE(wait_for_log(run, "TICK", ticks + 5, 20s)) << ticks << " ticks before the keypad 8";
+    run.line("done");
+    ASSERT_TRUE(wait_until([&] { return lines_entered(run).size() == 2; }));
+    EXPECT_EQ(lines_entered(run)[1], "LINE <done>");
 }
 
 TEST(AllegroEndToEnd, StartUpFailuresPrintTheirMessages) {

@@ -16,5 +16,9 @@ void blorb_report_error(uint32_t code) {
     };
     if (code == blorb_err_None) return;
     if (code < sizeof messages / sizeof messages[0]) message_set(messages[code]);
+    // The message may only be drawn in a buffer not yet shown (the graphics
+    // driver draws off screen): shown first, or the player waits before a
+    // screen that looks hung and never sees why.
+    screen_refresh();
     key_get();
 }

@@ -30,13 +30,13 @@ const style_keyword kStyleKeywords[] = {
 };
 constexpr int kHyperlinkStyle = 11;
 
-// The first words of every phrase settings_text writes.
+// The first words of every phrase settings_text writes but BINDKEY, whose
+// lines are replaced only when they bind (binds_known_command).
 const char *const kReplacedKeywords[] = {
     "MESSAGELINE", "REVERSE", "NORMAL",   "BORDER",     "NORMALIZE",  "DEFAULT",
     "SOUND",       "MORE",    "FRACT",    "PERCENT",    "FOREGROUND", "BACKGROUND",
     "EMPHASIS",    "PREFORMATTED", "HEADER", "SUBHEADER", "ALERT",    "NOTE",
     "BLOCKQUOTE",  "USER1",   "USER2",    "GRIDLINK",   "BUFFERLINK", "LINK",
-    "BINDKEY",
 };
 
 const char *on_off(int32_t value) { return value ? "ON" : "OFF"; }
@@ -57,8 +57,41 @@ std::string first_word(const std::string &line) {
     return word;
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+size_t skip_while(const std::string &line, size_t at, bool (*test)(char)) {
+    while (at < line.size() && test(line[at])) at++;
+    return at;
+}
+
+// Whether a BINDKEY line makes a binding when read: the keyword, blanks, the
+// key code, blanks, then a command of the command table up to the end of the
+// line (trailing blanks count, as the reader takes them).  Those bindings
+// are among the ones settings_text writes; a line that binds nothing (a
+// command this program does not know, a misspelt line) is the player's and
+// stays as it was written.
+bool binds_known_command(const std::string &line) {
+    size_t at = skip_while(line, 0, is_blank) + 7;  // after the keyword
+    size_t next = skip_while(line, at, is_blank);
+    if (next == at) return false;
+    at = skip_while(line, next, is_digit);
+    if (at == next) return false;
+    next = skip_while(line, at, is_blank);
+    if (next == at) return false;
+    std::string command = line.substr(next);
+    if (!command.empty() && command.back() == '\r') command.pop_back();
+    for (const command_entry *c = command_table; c->name; c++)
+        if (command == c->name) return true;
+    return false;
+}
+
 // The present text of the file about to be replaced ("" when there is none
-// yet); false when it exists but cannot be read or may not be written.
+// yet); false when it exists but cannot be read or may not be written.  Only
+// a regular file is read or replaced: a device gives bytes without end
+// (/dev/zero) and a FIFO waits for a writer, and the rename would put a plain
+// file in the place of either.  The type is looked at again on the open
+// descriptor (opened without waiting), so a name swapped in between is
+// refused the same way.
 bool read_present_text(const std::string &name, std::string *text, mode_t *mode) {
     struct stat info;
     if (stat(name.c_str(), &info) != 0) {
@@ -67,16 +100,23 @@ bool read_present_text(const std::string &name, std::string *text, mode_t *mode)
         *mode = 0666 & ~mask;
         return errno == ENOENT;
     }
-    if (S_ISDIR(info.st_mode) || access(name.c_str(), W_OK) != 0) return false;
+    if (!S_ISREG(info.st_mode) || access(name.c_str(), W_OK) != 0) return false;
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool read_whole = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     *mode = info.st_mode & 07777;
-    std::FILE *file = std::fopen(name.c_str(), "rb");
-    if (!file) return false;
     char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text->append(chunk, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+    while (read_whole) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            read_whole = n == 0;
+            break;
+        }
+        text->append(chunk, size_t(n));
+    }
+    close(fd);
+    return read_whole;
 }
 
 bool write_all(int fd, const std::string &text) {
@@ -148,6 +188,7 @@ std::string settings_text() {
 
 bool settings_line_replaced(const std::string &line) {
     const std::string word = first_word(line);
+    if (word == "BINDKEY") return binds_known_command(line);
     for (const char *keyword : kReplacedKeywords)
         if (word == keyword) return true;
     return false;

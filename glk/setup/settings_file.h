@@ -11,7 +11,9 @@
 std::string settings_text();
 
 // Whether a line of a settings file begins with a keyword whose phrases
-// settings_text writes (so that the menu's line replaces it).
+// settings_text writes (so that the menu's line replaces it).  A BINDKEY
+// line is replaced only when it binds a command this program knows: one
+// that binds nothing is kept as written.
 bool settings_line_replaced(const std::string &line);
 
 // The lines of `old_text` that the menu does not replace, then
@@ -22,5 +24,6 @@ std::string settings_merged(const std::string &old_text);
 // name on disk) through a temporary file in the same directory that is
 // renamed over it once complete.  1 on success; 0 when anything fails, the
 // old file then being as it was.  A symbolic link is followed, so the file
-// it names is the one replaced.
+// it names is the one replaced.  Only a regular file or a name not yet
+// taken is written: a device, a FIFO or a directory gives 0 untouched.
 int32_t settings_file_write(const char *name);

@@ -287,7 +287,7 @@ std::FILE *open_settings(const char *name) {
 void config_scan_text(const char *text, size_t size) {
     char *copy = static_cast<char *>(std::malloc(size ? size : 1));
     if (!copy) return;
-    std::memcpy(copy, text, size);
+    if (size) std::memcpy(copy, text, size);  // empty text may come as a null pointer
     scan_buffer(copy, size);
     std::free(copy);
 }

@@ -18,7 +18,7 @@ build=$root/build-fuzz
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g -O1 -DVELL_FUZZ"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_FLAGS="$flags" -DVELL_FUZZ=ON -DVELL_ALLEGRO=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
-targets="story blorb restore png jpeg sound"
+targets="story blorb restore png jpeg sound settings"
 cmake --build "$build" -j8 --target fuzz_make_seeds fuzz_make_picture_seeds fuzz_make_sound_seeds \
   $(for t in $targets; do echo "fuzz_$t"; done) >/dev/null
 
@@ -46,6 +46,7 @@ options() {
     png) echo "-seed=1 -runs=30000" ;;
     jpeg) echo "-seed=1 -runs=8000" ;;
     sound) echo "-seed=1 -runs=150000" ;;
+    settings) echo "-seed=1 -runs=150000" ;;
     esac
   fi
 }

@@ -238,46 +238,33 @@ TEST(Blorb, ResourceMapIsKeptOnlyOnSuccess) {
 
 }  // namespace
 
-// The report shows its message on the message line and returns after a key.
-namespace {
-std::vector<std::string> gReported;
-int gKeysRead = 0;
-}  // namespace
-void message_set(const char *text) { gReported.push_back(text ? text : ""); }
-namespace {
-library_key_code counted_key() {
-    ++gKeysRead;
-    return 'x';
+// The report shows its message on the message line, presents the screen
+// (the graphics driver draws off screen) and only then waits for a key.
+void message_set(const char *text) {
+    fake_screen().calls.push_back(std::string("message_set ") + (text ? text : ""));
 }
-}  // namespace
 
 namespace {
 TEST(BlorbReport, ShowsTheMessageThenWaitsForAKey) {
     struct Case {
         uint32_t code;
-        const char *message;  // null: no message
-        int keys;
+        std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {0, nullptr, 0},
-        {1, "Blorb Layer: compile-time error", 1},
-        {2, "Blorb Layer: could not allocate memory", 1},
-        {3, "Blorb Layer: read error", 1},
-        {4, "Blorb Layer: bad blorb map", 1},
-        {5, "Blorb Layer: invalid blorb file", 1},
-        {6, "Blorb Layer: chunk not found", 1},
-        {7, nullptr, 1},
+        {0, {}},
+        {1, {"message_set Blorb Layer: compile-time error", "screen_refresh", "key_get"}},
+        {2, {"message_set Blorb Layer: could not allocate memory", "screen_refresh", "key_get"}},
+        {3, {"message_set Blorb Layer: read error", "screen_refresh", "key_get"}},
+        {4, {"message_set Blorb Layer: bad blorb map", "screen_refresh", "key_get"}},
+        {5, {"message_set Blorb Layer: invalid blorb file", "screen_refresh", "key_get"}},
+        {6, {"message_set Blorb Layer: chunk not found", "screen_refresh", "key_get"}},
+        {7, {"screen_refresh", "key_get"}},
     };
-    static screen_driver counting = fake_screen_driver;
-    counting.key_get = counted_key;
-    screen_driver_install(&counting);
     for (const Case &c : cases) {
-        gReported.clear();
-        gKeysRead = 0;
+        fake_screen_reset();
+        fake_screen_push_key('x');
         blorb_report_error(c.code);
-        EXPECT_EQ(gReported, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
-            << c.code;
-        EXPECT_EQ(gKeysRead, c.keys) << c.code;
+        EXPECT_EQ(fake_screen().calls, c.calls) << c.code;
     }
 }
 }  // namespace

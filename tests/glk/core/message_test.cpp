@@ -228,6 +228,43 @@ TEST_F(MessageLine, UpArrowOpensTheFileSelectorWithAPatternFromTheExtension) {
     }
 }
 
+// The graphics driver draws off screen: whatever a prompt drew must be
+// presented before it waits for a key, or the player waits before an old
+// screen.  Every key read here follows a refresh with nothing drawn since.
+TEST_F(MessageLine, EveryKeyReadFollowsAPresentOfWhatWasDrawn) {
+    struct {
+        const char *what;
+        int32_t ml;
+        std::vector<library_key_code> keys;
+        bool line;  // prompt_line, else prompt_key
+    } cases[] = {
+        {"key prompt", 1, {0, 'y'}, false},
+        {"key prompt on the borrowed row", 0, {'y'}, false},
+        {"line prompt, typing and editing", 1, {'a', 0, 'b', 8, L, 'c', 13}, true},
+        {"line prompt on the borrowed row", 0, {'a', 13}, true},
+    };
+    for (const auto &c : cases) {
+        event_fakes_reset();
+        library_settings.ml = c.ml;
+        content_box.bottom = c.ml ? 24 : 25;
+        message_set("an earlier message");
+        std::vector<std::string> unseen;
+        fake_screen().on_key_get = [&unseen] {
+            const std::vector<std::string> &calls = fake_screen().calls;
+            for (size_t k = calls.size() - 1; k-- > 0 && calls[k] != "screen_refresh";)
+                if (calls[k].rfind("screen_put", 0) == 0 || calls[k].rfind("screen_clear", 0) == 0)
+                    unseen.push_back(calls[k]);
+        };
+        for (library_key_code key : c.keys) fake_screen_push_key(key);
+        char buffer[16] = {};
+        int32_t length = 0;
+        if (c.line) prompt_line("File: ", buffer, 15, &length);
+        else prompt_key("Overwrite? ", 0);
+        EXPECT_TRUE(unseen.empty()) << c.what << ": " << unseen.front();
+        EXPECT_TRUE(fake_screen().keys.empty()) << c.what;
+    }
+}
+
 using MessageLineDeathTest = MessageLine;
 
 TEST_F(MessageLineDeathTest, InterruptDuringAPromptRunsTheInterruptPath) {

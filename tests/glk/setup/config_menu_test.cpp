@@ -274,6 +274,27 @@ TEST_F(ConfigMenu, TheWrittenFileReadsBackToTheSameMenu) {
     for (int32_t row = 4; row <= 21; row++) EXPECT_EQ(line(3, row), line(0, row)) << row;
 }
 
+// The menu writes the bindings the program made; a BINDKEY line that made
+// none stays where it was, byte for byte.
+TEST_F(ConfigMenu, BindkeyLinesThatBindNothingAreKeptAsWritten) {
+    const std::string kept =
+        "BINDKEY 265 no_such_command\n"
+        "BINDKEY 266 scroll_to_top \n"  // a trailing blank names no command
+        "bindkey 267 Scroll_To_Top\r\n"
+        "BINDKEY 268\n"
+        "BINDKEY x kill_line\n"
+        "HISTORY 9\n";
+    tree.file("glk.cfg", kept + "BINDKEY 7 kill_line\r\n  BINDKEY 300 shell\n");
+    ASSERT_GT(binding_add("kill_line", 7), 0);
+    gPromptAnswers.push_back({1, tree.path("glk.cfg")});
+    menu({UP, ENTER, ESC});
+    const std::string text = tree.read("glk.cfg");
+    EXPECT_EQ(text.substr(0, kept.size() + 12), kept + "MESSAGELINE ") << text;
+    const std::string bindings = "\nLINK 516\nBINDKEY 7 kill_line\n";
+    EXPECT_EQ(text.substr(text.size() - bindings.size()), bindings) << text;
+    EXPECT_EQ(text.find("shell"), std::string::npos) << text;
+}
+
 TEST_F(ConfigMenu, AFailedWriteShowsTheMessageAndLeavesTheOldFile) {
     const std::string old_text = "MORE OFF\nHISTORY 9\n";
     struct {
@@ -309,6 +330,42 @@ TEST_F(ConfigMenu, AFailedWriteShowsTheMessageAndLeavesTheOldFile) {
 }
 
 using ConfigMenuDeathTest = ConfigMenu;
+
+// Names that are not regular files: a device gives bytes without end, a
+// FIFO waits for a writer.  Each is refused before it is read, with the
+// message, and stays what it was.  Every case runs in a child process that
+// an alarm ends, so reading without end fails the test instead of stalling
+// it; as root the child runs as the user nobody, so that a write that got
+// through could never replace a device node in /dev.
+TEST_F(ConfigMenuDeathTest, DevicesAndFifosAreRefusedUntouched) {
+    tree.file("glk.cfg", "MORE OFF\n");
+    ASSERT_EQ(mkfifo(tree.path("fifo").c_str(), 0666), 0);
+    chmod(tree.path("fifo").c_str(), 0666);  // whatever the umask: anyone may write
+    ASSERT_EQ(symlink("/dev/zero", tree.path("zero.cfg").c_str()), 0);
+    chmod(tree.root.c_str(), 0777);
+    const std::string targets[] = {"/dev/zero", "/dev/full", tree.path("fifo"),
+                                   tree.path("zero.cfg")};
+    for (const std::string &target : targets) {
+        EXPECT_EXIT(
+            {
+                alarm(5);
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+                screens.clear();
+                gPromptAnswers.push_back({1, target});
+                menu({UP, ENTER, 'x', ESC});
+                _exit(text_at(2, 20, 40) == "Can not write file" ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << target;
+    }
+    struct stat info;
+    for (const char *device : {"/dev/zero", "/dev/full"})
+        EXPECT_TRUE(stat(device, &info) == 0 && S_ISCHR(info.st_mode)) << device;
+    EXPECT_TRUE(lstat(tree.path("fifo").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    EXPECT_EQ(tree.read("glk.cfg"), "MORE OFF\n");
+    EXPECT_EQ(tree.entries(), (std::vector<std::string>{"fifo", "glk.cfg", "zero.cfg"}));
+}
+
 
 // A file its owner made read-only, in a directory anyone may write to (where
 // a rename alone would replace it).  Root writes anywhere, so as root the

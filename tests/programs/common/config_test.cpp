@@ -147,6 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   ""}));
 
+// No text at all may come as a null pointer (found by the fuzz target, as
+// undefined behaviour under the sanitizers).
+TEST(SettingsEmptyText, ScansToNothing) {
+    reset_settings();
+    testing::internal::CaptureStdout();
+    config_scan_text(nullptr, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(library_settings.width, 0);
+}
+
 class SettingsBindings : public ::testing::Test {
 protected:
     void SetUp() override { reset_settings(); }

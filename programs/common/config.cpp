@@ -5,7 +5,9 @@
 // come from anywhere and must not drive the terminal.
 #include "programs/common/config.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -243,6 +245,11 @@ void scan_buffer(char *data, size_t size) {
     for (size_t at = 0; at < text.size;) at += scan_one(text, at);
 }
 
+// A settings file is a few dozen lines; anything far larger is not one (a
+// device such as /dev/zero never ends) and counts as a read error rather
+// than being taken into memory without bound.
+constexpr size_t kSettingsFileLimit = size_t(1) << 20;
+
 // The whole file in one buffer (null when out of memory), or a read error.
 char *read_whole_file(std::FILE *file, size_t *size, bool *failed) {
     size_t capacity = 4096, used = 0;
@@ -264,21 +271,33 @@ char *read_whole_file(std::FILE *file, size_t *size, bool *failed) {
         size_t n = std::fread(data + used, 1, capacity - used, file);
         used += n;
         if (n == 0) break;
+        if (used > kSettingsFileLimit) {
+            *failed = true;
+            break;
+        }
     }
     if (std::ferror(file)) *failed = true;
     *size = used;
     return data;
 }
 
-// Opens a settings file for reading; a directory counts as no file.
+// Opens a settings file for reading; a directory counts as no file.  The
+// open does not wait: a FIFO left in a story's folder with no writer would
+// otherwise hold the start for ever.  Reads then wait as usual, so a pipe
+// the player names (GLKCFG=<(...)) is read whole, and a FIFO without a
+// writer reads as empty.
 std::FILE *open_settings(const char *name) {
-    std::FILE *file = std::fopen(name, "r");
-    if (!file) return nullptr;
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(file);
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(fd);
         return nullptr;
     }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE *file = fdopen(fd, "r");
+    if (!file) close(fd);
     return file;
 }
 

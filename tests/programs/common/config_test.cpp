@@ -248,6 +248,38 @@ TEST_F(SettingsFile, MissingTooLongOrDirectoryMeansNoSettings) {
     EXPECT_EQ(library_settings.width, 0);
 }
 
+// Files a story's folder may carry in place of a settings file: a FIFO
+// nobody writes to reads as empty at once, and a pipe the player names is
+// read whole.
+TEST_F(SettingsFile, FifoWithoutWriterReadsAsEmptyAndANamedPipeIsRead) {
+    const std::string fifo = dir + "/glk.cfg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    setenv("GLKCFG", fifo.c_str(), 1);
+    alarm(5);  // a hang fails the test instead of stalling the suite
+    config_read_file();
+    alarm(0);
+    EXPECT_EQ(library_settings.width, 0);
+
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    ASSERT_EQ(::write(pipe_ends[1], "WIDTH 74\n", 9), 9);
+    close(pipe_ends[1]);
+    setenv("GLKCFG", ("/dev/fd/" + std::to_string(pipe_ends[0])).c_str(), 1);
+    config_read_file();
+    close(pipe_ends[0]);
+    EXPECT_EQ(library_settings.width, 74);
+}
+
+// A device without end is refused as unreadable, not read into memory.
+TEST(SettingsFileDeathTest, EndlessDeviceEndsWithStatusTwo) {
+    EXPECT_EXIT(
+        {
+            setenv("GLKCFG", "/dev/zero", 1);
+            config_read_file();
+        },
+        ::testing::ExitedWithCode(2), "settings file could not be read");
+}
+
 TEST(SettingsFileDeathTest, ReadErrorEndsWithStatusTwo) {
     EXPECT_EXIT(
         {

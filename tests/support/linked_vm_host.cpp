@@ -9,7 +9,9 @@ namespace {
 // The Glk functions the VM calls itself, through the table the program
 // installed: the library's, a fake's or the null one.
 void put_char(unsigned char ch) { installed_glk_functions->put_char(ch); }
-void put_char_stream(strid_t str, unsigned char ch) { installed_glk_functions->put_char_stream(str, ch); }
+void put_char_stream(strid_t str, unsigned char ch) {
+    installed_glk_functions->put_char_stream(str, ch);
+}
 unsigned char char_to_lower(unsigned char ch) { return installed_glk_functions->char_to_lower(ch); }
 unsigned char char_to_upper(unsigned char ch) { return installed_glk_functions->char_to_upper(ch); }
 glui32 get_buffer_stream(strid_t str, char *buf, glui32 len) {
@@ -18,7 +20,9 @@ glui32 get_buffer_stream(strid_t str, char *buf, glui32 len) {
 void stream_set_position(strid_t str, glsi32 pos, glui32 seekmode) {
     installed_glk_functions->stream_set_position(str, pos, seekmode);
 }
-glui32 stream_get_position(strid_t str) { return installed_glk_functions->stream_get_position(str); }
+glui32 stream_get_position(strid_t str) {
+    return installed_glk_functions->stream_get_position(str);
+}
 strid_t stream_open_memory(char *buf, glui32 buflen, glui32 fmode, glui32 rock) {
     return installed_glk_functions->stream_open_memory(buf, buflen, fmode, rock);
 }

@@ -165,7 +165,8 @@ constexpr bool takesStrings(const char *prototype) {
 }
 
 template <typename T>
-constexpr bool isObject = std::is_pointer_v<T> && std::is_base_of_v<FakeObject, std::remove_pointer_t<T>>;
+constexpr bool isObject =
+    std::is_pointer_v<T> && std::is_base_of_v<FakeObject, std::remove_pointer_t<T>>;
 
 template <typename Record>
 constexpr glui32 classOf() {
@@ -186,7 +187,8 @@ void logArgument(FakeCall &call, T value, bool strings) {
     else if constexpr (std::is_same_v<T, char *>)
         call.args.push_back(strings ? fakeStringText(value) : fakePointerText(value));
     else if constexpr (isObject<T>) call.args.push_back(fakeObjectText(value));
-    else if constexpr (!std::is_function_v<std::remove_pointer_t<T>>) call.args.push_back(outText(value));
+    else if constexpr (!std::is_function_v<std::remove_pointer_t<T>>)
+        call.args.push_back(outText(value));
 }
 
 // What the function writes through a pointer argument: a numbered value, the
@@ -252,8 +254,8 @@ constexpr auto recorderOf(R (*)(A...)) {
 
 // The functions whose answers the tests read as more than numbers.
 glui32 gestaltExt(glui32 sel, glui32 val, glui32 *arr, glui32 arrlen) {
-    FakeCall &call =
-        record("gestalt_ext", {fakeText(sel), fakeText(val), fakeWordsText(arr, arrlen), fakeText(arrlen)});
+    FakeCall &call = record(
+        "gestalt_ext", {fakeText(sel), fakeText(val), fakeWordsText(arr, arrlen), fakeText(arrlen)});
     // Each word comes back raised by 0x100 + its index, so both directions show.
     for (glui32 k = 0; arr && k < arrlen; k++) {
         arr[k] += 0x100 + k;

@@ -1,11 +1,13 @@
-// Nanoseconds per glk operation through the bridge, over a Glk library that
-// does nothing, for the fast path and typical prototype-driven calls.
+// Nanoseconds per glk operation through the bridge, over the null Glk table
+// (every function does nothing), for the fast path and typical
+// prototype-driven calls.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "glk/dispatch/dispatch.h"
+#include "tests/support/null_glk.h"
 #include "vm/glk_bridge.h"
 #include "vm/glk_registry.h"
 #include "vm/memory.h"
@@ -23,12 +25,13 @@ struct fileref_record {
 struct sound_channel_record {
     dispatch_rock disprock;
 };
+
+namespace {
+
 dispatch_rock *window_dispatch_rock(winid_t win) { return &win->disprock; }
 dispatch_rock *stream_dispatch_rock(strid_t str) { return &str->disprock; }
 dispatch_rock *fileref_dispatch_rock(frefid_t fref) { return &fref->disprock; }
 dispatch_rock *schannel_dispatch_rock(schanid_t chan) { return &chan->disprock; }
-
-namespace {
 
 struct Case {
     const char *name;
@@ -50,6 +53,10 @@ double nanosecondsPerCall(Case &c, int calls) {
 }  // namespace
 
 int main() {
+    const glk_function_table functions = null_glk_table();
+    const dispatch_rock_places places = {window_dispatch_rock, stream_dispatch_rock,
+                                         fileref_dispatch_rock, schannel_dispatch_rock};
+    dispatch_install(&functions, &places);
     std::vector<uint8_t> image(0x2000, 0);
     const uint32_t header[] = {0x476C756C, 0x00030102, 0x1000, 0x2000, 0x10000, 0x1000, 0, 0, 0};
     for (uint32_t k = 0; k < 9; k++) writeBE32(&image[4 * k], header[k]);

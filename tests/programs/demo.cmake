@@ -10,6 +10,6 @@ add_dependencies(demo_story_test vell_shipped_stories)
 target_compile_definitions(demo_story_test PRIVATE ${demo_definitions})
 
 vell_test(demo_play_test SOURCES demo_play_test.cpp scripted_glk.cpp
-          LIBS vell_linked_vm_host vell_linked_glk vell_vm vell_glk_dispatch vell_test_support)
+          LIBS vell_linked_vm_host vell_vm vell_glk_dispatch vell_test_support)
 add_dependencies(demo_play_test vell_shipped_stories)
 target_compile_definitions(demo_play_test PRIVATE ${demo_definitions})

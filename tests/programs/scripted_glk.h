@@ -1,7 +1,9 @@
 // A small scripted Glk for playing a story inside a test: windows keep
 // their text (buffer windows as one transcript, grid windows as rows of
 // cells), line input is answered from a list of commands, file prompts take
-// the next command as the file's name, and files live in memory.
+// the next command as the file's name, and files live in memory.  The
+// functions are a table over the null Glk (tests/support/null_glk.h): those
+// of pictures, sounds, hyperlinks, timers and style hints do nothing.
 #pragma once
 
 #include <map>
@@ -22,7 +24,8 @@ struct ScriptedSession {
 
 extern ScriptedSession gSession;
 
-// Forgets every window, stream and file and starts a session on `input`.
+// Forgets every window, stream and file, installs the scripted functions
+// with the dispatch layer and starts a session on `input`.
 // When the input runs out the session answers "quit" and "yes" by turns;
 // past a bound it gives up and ends the process with a message.
 void scriptedStart(const std::vector<std::string> &input);

@@ -1,23 +1,38 @@
-// For test programs that link the Glk functions themselves (the library's
-// real ones, stubs or a scripted stand-in): installs every glk_* function
-// and rock place the program links with the dispatch layer, at start-up.
-// Listed among a test program's sources, never in a library, so that it
-// always runs.
+// For test programs that link the library's core but no window system and
+// no sound (no_windows_or_channels.cpp stands in for both): installs the
+// core's Glk functions over the null table at start-up, with the rock places
+// the program links.  Listed among a test program's sources, never in a
+// library, so that it always runs.
+#include "glk/core/fileref.h"
+#include "glk/core/stream_record.h"
 #include "glk/dispatch/dispatch.h"
+#include "tests/support/null_glk.h"
 
 dispatch_rock *window_dispatch_rock(winid_t win);
-dispatch_rock *stream_dispatch_rock(strid_t str);
-dispatch_rock *fileref_dispatch_rock(frefid_t fref);
 dispatch_rock *schannel_dispatch_rock(schanid_t chan);
 
-static bool install_linked_glk() {
-    static glk_function_table functions{};
-#define GLK_FUNCTION(id, name, prototype) functions.name = glk_##name;
+namespace {
+
+// The core's share of the function ids: the general functions below 0x20,
+// and streams, file references, text and style hints from 0x40 to 0xBF.
+// Windows (0x20 to 0x3F), events, pictures, sounds and hyperlinks (0xC0
+// on) need the parts this program leaves out, so they answer nothing.
+constexpr bool servedByCore(glui32 id) { return id < 0x20 || (id >= 0x40 && id < 0xC0); }
+
+bool install_linked_glk() {
+    static glk_function_table functions = null_glk_table();
+#define GLK_FUNCTION(id, name, prototype) \
+    if constexpr (servedByCore(id)) functions.name = glk_##name;
 #include "glk/glk_functions.def"
+    // The object registry walks windows and channels too, and finds none.
+    functions.window_iterate = glk_window_iterate;
+    functions.schannel_iterate = glk_schannel_iterate;
     static const dispatch_rock_places places = {window_dispatch_rock, stream_dispatch_rock,
                                                 fileref_dispatch_rock, schannel_dispatch_rock};
     dispatch_install(&functions, &places);
     return true;
 }
+
+}  // namespace
 
 [[maybe_unused]] static const bool sInstalled = install_linked_glk();

@@ -1,5 +1,5 @@
 // The VM's host for test programs: the dispatch layer and the Glk functions
-// the program links (the library's, stubs or a recording fake).  The
+// the program installed there (the library's, a fake's or the null ones).  The
 // library services answer that nothing can be opened, stored or read; a
 // test that needs one sets it.
 #pragma once

@@ -1,6 +1,8 @@
 #include "fake_glk.h"
 
 #include <cstdio>
+#include <tuple>
+#include <type_traits>
 
 std::vector<FakeCall> gFakeCalls;
 
@@ -51,18 +53,6 @@ T *objectResult(FakeCall &call, glui32 objclass) {
     T *object = newest<T>(objclass);
     call.result = reinterpret_cast<uintptr_t>(object);
     return object;
-}
-
-template <typename T>
-T *iterate(const char *name, glui32 objclass, T *from, glui32 *rock) {
-    FakeCall &call = record(name, {fakeObjectText(from), outText(rock)});
-    T *next = static_cast<T *>(from ? from->next : sLists[objclass]);
-    if (rock) {
-        *rock = next ? next->rock : 0;
-        call.outputs.push_back(*rock);
-    }
-    call.result = reinterpret_cast<uintptr_t>(next);
-    return next;
 }
 
 void fillEvent(FakeCall &call, event_t *event) {
@@ -147,21 +137,125 @@ static dispatch_rock *stream_dispatch_rock(strid_t str) { return &str->disprock;
 static dispatch_rock *fileref_dispatch_rock(frefid_t fref) { return &fref->disprock; }
 static dispatch_rock *schannel_dispatch_rock(schanid_t chan) { return &chan->disprock; }
 
-using W = window_record;
-using St = stream_record;
-using F = fileref_record;
-using Ch = sound_channel_record;
-constexpr glui32 kW = object_class_Window, kS = object_class_Stream, kF = object_class_Fileref,
-                 kC = object_class_Schannel;
-#define T fakeText
-#define O fakeObjectText
+namespace {
 
-void glk_exit(void) { record("exit", {}); }
-void glk_set_interrupt_handler(void (*)(void)) { record("set_interrupt_handler", {}); }
-void glk_tick(void) { record("tick", {}); }
-glui32 glk_gestalt(glui32 sel, glui32 val) { return numberResult(record("gestalt", {T(sel), T(val)})); }
-glui32 glk_gestalt_ext(glui32 sel, glui32 val, glui32 *arr, glui32 arrlen) {
-    FakeCall &call = record("gestalt_ext", {T(sel), T(val), fakeWordsText(arr, arrlen), T(arrlen)});
+// Every Glk function by id, with its name and prototype, as the fake logs it.
+struct FakeEntry {
+    glui32 id;
+    const char *name;
+    const char *prototype;
+};
+constexpr FakeEntry kEntries[] = {
+#define GLK_FUNCTION(id, name, prototype) {id, #name, prototype},
+#include "glk/glk_functions.def"
+};
+
+constexpr const FakeEntry &entryOf(glui32 id) {
+    for (const FakeEntry &entry : kEntries)
+        if (entry.id == id) return entry;
+    return kEntries[0];
+}
+
+// A char pointer is a string where the prototype has one ('S'), and a
+// buffer otherwise.
+constexpr bool takesStrings(const char *prototype) {
+    for (const char *p = prototype; p && *p; p++)
+        if (*p == 'S') return true;
+    return false;
+}
+
+template <typename T>
+constexpr bool isObject =
+    std::is_pointer_v<T> && std::is_base_of_v<FakeObject, std::remove_pointer_t<T>>;
+
+template <typename Record>
+constexpr glui32 classOf() {
+    if constexpr (std::is_same_v<Record, window_record>) return object_class_Window;
+    else if constexpr (std::is_same_v<Record, stream_record>) return object_class_Stream;
+    else if constexpr (std::is_same_v<Record, fileref_record>) return object_class_Fileref;
+    else return object_class_Schannel;
+}
+
+// One argument as the fake logs it: numbers, characters, strings and objects
+// by value, buffers by address, and every other pointer (one the function
+// writes through) as present or null.  The interrupt handler is not logged.
+template <typename T>
+void logArgument(FakeCall &call, T value, bool strings) {
+    if constexpr (std::is_same_v<T, glui32>) call.args.push_back(fakeText(value));
+    else if constexpr (std::is_same_v<T, glsi32>) call.args.push_back(fakeSignedText(value));
+    else if constexpr (std::is_same_v<T, unsigned char>) call.args.push_back(fakeCharText(value));
+    else if constexpr (std::is_same_v<T, char *>)
+        call.args.push_back(strings ? fakeStringText(value) : fakePointerText(value));
+    else if constexpr (isObject<T>) call.args.push_back(fakeObjectText(value));
+    else if constexpr (!std::is_function_v<std::remove_pointer_t<T>>)
+        call.args.push_back(outText(value));
+}
+
+// What the function writes through a pointer argument: a numbered value, the
+// newest window, a numbered event or numbered counts; logged in order.
+template <typename T>
+void writeArgument(FakeCall &call, T pointer) {
+    if constexpr (std::is_same_v<T, glui32 *>) {
+        writeOut(call, pointer);
+    } else if constexpr (std::is_same_v<T, winid_t *>) {
+        if (!pointer) return;
+        *pointer = newest<window_record>(object_class_Window);
+        call.outputs.push_back(reinterpret_cast<uintptr_t>(*pointer));
+    } else if constexpr (std::is_same_v<T, event_t *>) {
+        fillEvent(call, pointer);
+    } else if constexpr (std::is_same_v<T, stream_result_t *>) {
+        fillCounts(call, pointer);
+    }
+}
+
+// An object function over an object of its own class and a rock pointer is
+// the class's iterate function: it answers the object after `from` (the
+// newest when `from` is null) and writes that object's rock.
+template <typename R, typename... A>
+constexpr bool walksList = isObject<R> && std::is_same_v<std::tuple<A...>, std::tuple<R, glui32 *>>;
+
+template <typename Record>
+Record *walk(FakeCall &call, Record *from, glui32 *rock) {
+    Record *next = static_cast<Record *>(from ? from->next : sLists[classOf<Record>()]);
+    if (rock) {
+        *rock = next ? next->rock : 0;
+        call.outputs.push_back(*rock);
+    }
+    call.result = reinterpret_cast<uintptr_t>(next);
+    return next;
+}
+
+// The recording body of function `Id`: logs the call, writes its outputs and
+// answers a numbered result or the newest object of the result's class.
+template <glui32 Id, typename R, typename... A>
+R recorded(A... args) {
+    constexpr const FakeEntry &entry = entryOf(Id);
+    FakeCall &call = record(entry.name, {});
+    (logArgument(call, args, takesStrings(entry.prototype)), ...);
+    if constexpr (walksList<R, A...>) {
+        return walk(call, args...);
+    } else {
+        (writeArgument(call, args), ...);
+        if constexpr (isObject<R>) {
+            using Record = std::remove_pointer_t<R>;
+            return objectResult<Record>(call, classOf<Record>());
+        } else if constexpr (!std::is_void_v<R>) {
+            return R(numberResult(call));
+        }
+    }
+}
+
+// The instance of `recorded` for function `Id`, with the signature of
+// `function` (whose value is never read).
+template <glui32 Id, typename R, typename... A>
+constexpr auto recorderOf(R (*)(A...)) {
+    return recorded<Id, R, A...>;
+}
+
+// The functions whose answers the tests read as more than numbers.
+glui32 gestaltExt(glui32 sel, glui32 val, glui32 *arr, glui32 arrlen) {
+    FakeCall &call = record(
+        "gestalt_ext", {fakeText(sel), fakeText(val), fakeWordsText(arr, arrlen), fakeText(arrlen)});
     // Each word comes back raised by 0x100 + its index, so both directions show.
     for (glui32 k = 0; arr && k < arrlen; k++) {
         arr[k] += 0x100 + k;
@@ -169,243 +263,42 @@ glui32 glk_gestalt_ext(glui32 sel, glui32 val, glui32 *arr, glui32 arrlen) {
     }
     return numberResult(call);
 }
-
-winid_t glk_window_iterate(winid_t win, glui32 *rockptr) {
-    return iterate("window_iterate", kW, win, rockptr);
-}
-glui32 glk_window_get_rock(winid_t win) { return numberResult(record("window_get_rock", {O(win)})); }
-winid_t glk_window_get_root(void) { return objectResult<W>(record("window_get_root", {}), kW); }
-winid_t glk_window_open(winid_t split, glui32 method, glui32 size, glui32 wintype, glui32 rock) {
-    return objectResult<W>(record("window_open", {O(split), T(method), T(size), T(wintype), T(rock)}), kW);
-}
-void glk_window_close(winid_t win, stream_result_t *result) {
-    fillCounts(record("window_close", {O(win), outText(result)}), result);
-}
-void glk_window_get_size(winid_t win, glui32 *widthptr, glui32 *heightptr) {
-    FakeCall &call = record("window_get_size", {O(win), outText(widthptr), outText(heightptr)});
-    writeOut(call, widthptr);
-    writeOut(call, heightptr);
-}
-void glk_window_set_arrangement(winid_t win, glui32 method, glui32 size, winid_t keywin) {
-    record("window_set_arrangement", {O(win), T(method), T(size), O(keywin)});
-}
-void glk_window_get_arrangement(winid_t win, glui32 *methodptr, glui32 *sizeptr, winid_t *keywinptr) {
-    FakeCall &call = record("window_get_arrangement",
-                            {O(win), outText(methodptr), outText(sizeptr), outText(keywinptr)});
-    writeOut(call, methodptr);
-    writeOut(call, sizeptr);
-    if (keywinptr) {
-        *keywinptr = newest<W>(kW);
-        call.outputs.push_back(reinterpret_cast<uintptr_t>(*keywinptr));
-    }
-}
-glui32 glk_window_get_type(winid_t win) { return numberResult(record("window_get_type", {O(win)})); }
-winid_t glk_window_get_parent(winid_t win) {
-    return objectResult<W>(record("window_get_parent", {O(win)}), kW);
-}
-void glk_window_clear(winid_t win) { record("window_clear", {O(win)}); }
-void glk_window_move_cursor(winid_t win, glui32 xpos, glui32 ypos) {
-    record("window_move_cursor", {O(win), T(xpos), T(ypos)});
-}
-strid_t glk_window_get_stream(winid_t win) {
-    return objectResult<St>(record("window_get_stream", {O(win)}), kS);
-}
-void glk_window_set_echo_stream(winid_t win, strid_t str) {
-    record("window_set_echo_stream", {O(win), O(str)});
-}
-strid_t glk_window_get_echo_stream(winid_t win) {
-    return objectResult<St>(record("window_get_echo_stream", {O(win)}), kS);
-}
-void glk_set_window(winid_t win) { record("set_window", {O(win)}); }
-winid_t glk_window_get_sibling(winid_t win) {
-    return objectResult<W>(record("window_get_sibling", {O(win)}), kW);
-}
-
-strid_t glk_stream_iterate(strid_t str, glui32 *rockptr) {
-    return iterate("stream_iterate", kS, str, rockptr);
-}
-glui32 glk_stream_get_rock(strid_t str) { return numberResult(record("stream_get_rock", {O(str)})); }
-strid_t glk_stream_open_file(frefid_t fileref, glui32 fmode, glui32 rock) {
-    return objectResult<St>(record("stream_open_file", {O(fileref), T(fmode), T(rock)}), kS);
-}
-strid_t glk_stream_open_memory(char *buf, glui32 buflen, glui32 fmode, glui32 rock) {
-    return objectResult<St>(
-        record("stream_open_memory", {fakePointerText(buf), T(buflen), T(fmode), T(rock)}), kS);
-}
-void glk_stream_close(strid_t str, stream_result_t *result) {
-    fillCounts(record("stream_close", {O(str), outText(result)}), result);
-}
-void glk_stream_set_position(strid_t str, glsi32 pos, glui32 seekmode) {
-    record("stream_set_position", {O(str), fakeSignedText(pos), T(seekmode)});
-}
-glui32 glk_stream_get_position(strid_t str) {
-    return numberResult(record("stream_get_position", {O(str)}));
-}
-void glk_stream_set_current(strid_t str) { record("stream_set_current", {O(str)}); }
-strid_t glk_stream_get_current(void) { return objectResult<St>(record("stream_get_current", {}), kS); }
-
-frefid_t glk_fileref_create_temp(glui32 usage, glui32 rock) {
-    return objectResult<F>(record("fileref_create_temp", {T(usage), T(rock)}), kF);
-}
-frefid_t glk_fileref_create_by_name(glui32 usage, char *name, glui32 rock) {
-    return objectResult<F>(record("fileref_create_by_name", {T(usage), fakeStringText(name), T(rock)}),
-                           kF);
-}
-frefid_t glk_fileref_create_by_prompt(glui32 usage, glui32 fmode, glui32 rock) {
-    return objectResult<F>(record("fileref_create_by_prompt", {T(usage), T(fmode), T(rock)}), kF);
-}
-void glk_fileref_destroy(frefid_t fref) { record("fileref_destroy", {O(fref)}); }
-frefid_t glk_fileref_iterate(frefid_t fref, glui32 *rockptr) {
-    return iterate("fileref_iterate", kF, fref, rockptr);
-}
-glui32 glk_fileref_get_rock(frefid_t fref) {
-    return numberResult(record("fileref_get_rock", {O(fref)}));
-}
-void glk_fileref_delete_file(frefid_t fref) { record("fileref_delete_file", {O(fref)}); }
-glui32 glk_fileref_does_file_exist(frefid_t fref) {
-    return numberResult(record("fileref_does_file_exist", {O(fref)}));
-}
-frefid_t glk_fileref_create_from_fileref(glui32 usage, frefid_t fref, glui32 rock) {
-    return objectResult<F>(record("fileref_create_from_fileref", {T(usage), O(fref), T(rock)}), kF);
-}
-
-void glk_put_char(unsigned char ch) { record("put_char", {fakeCharText(ch)}); }
-void glk_put_char_stream(strid_t str, unsigned char ch) {
-    record("put_char_stream", {O(str), fakeCharText(ch)});
-}
-void glk_put_string(char *s) { record("put_string", {fakeStringText(s)}); }
-void glk_put_string_stream(strid_t str, char *s) {
-    record("put_string_stream", {O(str), fakeStringText(s)});
-}
-void glk_put_buffer(char *buf, glui32 len) { record("put_buffer", {fakePointerText(buf), T(len)}); }
-void glk_put_buffer_stream(strid_t str, char *buf, glui32 len) {
-    record("put_buffer_stream", {O(str), fakePointerText(buf), T(len)});
-}
-// The library's checked write that saved games use.
-glui32 stream_store_buffer(strid_t str, const char *buf, glui32 len) {
-    glk_put_buffer_stream(str, const_cast<char *>(buf), len);
-    return 1;
-}
-void glk_set_style(glui32 styl) { record("set_style", {T(styl)}); }
-void glk_set_style_stream(strid_t str, glui32 styl) { record("set_style_stream", {O(str), T(styl)}); }
-glsi32 glk_get_char_stream(strid_t str) {
-    return glsi32(numberResult(record("get_char_stream", {O(str)})));
-}
-glui32 glk_get_line_stream(strid_t str, char *buf, glui32 len) {
-    return numberResult(record("get_line_stream", {O(str), fakePointerText(buf), T(len)}));
-}
-glui32 glk_get_buffer_stream(strid_t str, char *buf, glui32 len) {
-    return numberResult(record("get_buffer_stream", {O(str), fakePointerText(buf), T(len)}));
-}
-
-unsigned char glk_char_to_lower(unsigned char ch) {
+unsigned char charToLower(unsigned char ch) {
     FakeCall &call = record("char_to_lower", {fakeCharText(ch)});
     call.result = latinLower(ch);
     return latinLower(ch);
 }
-unsigned char glk_char_to_upper(unsigned char ch) {
+unsigned char charToUpper(unsigned char ch) {
     FakeCall &call = record("char_to_upper", {fakeCharText(ch)});
     call.result = latinUpper(ch);
     return latinUpper(ch);
 }
 
-void glk_stylehint_set(glui32 wintype, glui32 styl, glui32 hint, glsi32 val) {
-    record("stylehint_set", {T(wintype), T(styl), T(hint), fakeSignedText(val)});
-}
-void glk_stylehint_clear(glui32 wintype, glui32 styl, glui32 hint) {
-    record("stylehint_clear", {T(wintype), T(styl), T(hint)});
-}
-glui32 glk_style_distinguish(winid_t win, glui32 styl1, glui32 styl2) {
-    return numberResult(record("style_distinguish", {O(win), T(styl1), T(styl2)}));
-}
-glui32 glk_style_measure(winid_t win, glui32 styl, glui32 hint, glui32 *result) {
-    FakeCall &call = record("style_measure", {O(win), T(styl), T(hint), outText(result)});
-    writeOut(call, result);
-    return numberResult(call);
-}
-
-void glk_select(event_t *event) { fillEvent(record("select", {outText(event)}), event); }
-void glk_select_poll(event_t *event) { fillEvent(record("select_poll", {outText(event)}), event); }
-void glk_request_line_event(winid_t win, char *buf, glui32 maxlen, glui32 initlen) {
-    record("request_line_event", {O(win), fakePointerText(buf), T(maxlen), T(initlen)});
-}
-void glk_cancel_line_event(winid_t win, event_t *event) {
-    fillEvent(record("cancel_line_event", {O(win), outText(event)}), event);
-}
-void glk_request_char_event(winid_t win) { record("request_char_event", {O(win)}); }
-void glk_cancel_char_event(winid_t win) { record("cancel_char_event", {O(win)}); }
-void glk_request_mouse_event(winid_t win) { record("request_mouse_event", {O(win)}); }
-void glk_cancel_mouse_event(winid_t win) { record("cancel_mouse_event", {O(win)}); }
-void glk_request_timer_events(glui32 millisecs) { record("request_timer_events", {T(millisecs)}); }
-
-glui32 glk_image_get_info(glui32 image, glui32 *width, glui32 *height) {
-    FakeCall &call = record("image_get_info", {T(image), outText(width), outText(height)});
-    writeOut(call, width);
-    writeOut(call, height);
-    return numberResult(call);
-}
-glui32 glk_image_draw(winid_t win, glui32 image, glsi32 val1, glsi32 val2) {
-    return numberResult(
-        record("image_draw", {O(win), T(image), fakeSignedText(val1), fakeSignedText(val2)}));
-}
-glui32 glk_image_draw_scaled(winid_t win, glui32 image, glsi32 val1, glsi32 val2, glui32 width,
-                             glui32 height) {
-    return numberResult(record("image_draw_scaled", {O(win), T(image), fakeSignedText(val1),
-                                                     fakeSignedText(val2), T(width), T(height)}));
-}
-void glk_window_flow_break(winid_t win) { record("window_flow_break", {O(win)}); }
-void glk_window_erase_rect(winid_t win, glsi32 left, glsi32 top, glui32 width, glui32 height) {
-    record("window_erase_rect",
-           {O(win), fakeSignedText(left), fakeSignedText(top), T(width), T(height)});
-}
-void glk_window_fill_rect(winid_t win, glui32 color, glsi32 left, glsi32 top, glui32 width,
-                          glui32 height) {
-    record("window_fill_rect",
-           {O(win), T(color), fakeSignedText(left), fakeSignedText(top), T(width), T(height)});
-}
-void glk_window_set_background_color(winid_t win, glui32 color) {
-    record("window_set_background_color", {O(win), T(color)});
-}
-
-schanid_t glk_schannel_iterate(schanid_t chan, glui32 *rockptr) {
-    return iterate("schannel_iterate", kC, chan, rockptr);
-}
-glui32 glk_schannel_get_rock(schanid_t chan) {
-    return numberResult(record("schannel_get_rock", {O(chan)}));
-}
-schanid_t glk_schannel_create(glui32 rock) {
-    return objectResult<Ch>(record("schannel_create", {T(rock)}), kC);
-}
-void glk_schannel_destroy(schanid_t chan) { record("schannel_destroy", {O(chan)}); }
-glui32 glk_schannel_play(schanid_t chan, glui32 snd) {
-    return numberResult(record("schannel_play", {O(chan), T(snd)}));
-}
-glui32 glk_schannel_play_ext(schanid_t chan, glui32 snd, glui32 repeats, glui32 notify) {
-    return numberResult(record("schannel_play_ext", {O(chan), T(snd), T(repeats), T(notify)}));
-}
-void glk_schannel_stop(schanid_t chan) { record("schannel_stop", {O(chan)}); }
-void glk_schannel_set_volume(schanid_t chan, glui32 vol) {
-    record("schannel_set_volume", {O(chan), T(vol)});
-}
-void glk_sound_load_hint(glui32 snd, glui32 flag) { record("sound_load_hint", {T(snd), T(flag)}); }
-
-void glk_set_hyperlink(glui32 linkval) { record("set_hyperlink", {T(linkval)}); }
-void glk_set_hyperlink_stream(strid_t str, glui32 linkval) {
-    record("set_hyperlink_stream", {O(str), T(linkval)});
-}
-void glk_request_hyperlink_event(winid_t win) { record("request_hyperlink_event", {O(win)}); }
-void glk_cancel_hyperlink_event(winid_t win) { record("cancel_hyperlink_event", {O(win)}); }
-
-void fakeInstall() {
+const glk_function_table &recordingTable() {
     static const glk_function_table functions = [] {
         glk_function_table table{};
-#define GLK_FUNCTION(id, name, prototype) table.name = glk_##name;
+#define GLK_FUNCTION(id, name, prototype) table.name = recorderOf<id>(decltype(&glk_##name){});
 #include "glk/glk_functions.def"
+        table.gestalt_ext = gestaltExt;
+        table.char_to_lower = charToLower;
+        table.char_to_upper = charToUpper;
         return table;
     }();
+    return functions;
+}
+
+}  // namespace
+
+// The library's checked write that saved games use.
+glui32 stream_store_buffer(strid_t str, const char *buf, glui32 len) {
+    recordingTable().put_buffer_stream(str, const_cast<char *>(buf), len);
+    return 1;
+}
+
+void fakeInstall() {
     static const dispatch_rock_places places = {window_dispatch_rock, stream_dispatch_rock,
                                                 fileref_dispatch_rock, schannel_dispatch_rock};
-    dispatch_install(&functions, &places);
+    dispatch_install(&recordingTable(), &places);
 }
 
 [[maybe_unused]] static const bool sInstalledAtStart = (fakeInstall(), true);

@@ -1,8 +1,10 @@
 // A recording stand-in for the Glk library: every Glk function logs its
 // arguments in signature order, writes numbered values through its output
 // pointers (logged too) and returns a numbered result or a chosen object.
-// Objects are small labelled records in newest-first lists, registered with
-// the dispatch layer as the library registers its own.
+// The functions are one template instantiated for each entry of the list of
+// Glk functions and installed as a table; none has a glk_ name.  Objects
+// are small labelled records in newest-first lists, registered with the
+// dispatch layer as the library registers its own.
 #pragma once
 
 #include <cstdint>

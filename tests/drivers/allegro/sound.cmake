@@ -14,6 +14,7 @@ vell_test(allegro_module_player_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/module_player_test.cpp
     ${sound_dir}/module_player.cpp
+    ${sound_dir}/module_check.cpp
   LIBS PkgConfig::SOUND_LIBXMP)
 
 vell_test(allegro_sound_channels_test
@@ -35,6 +36,7 @@ add_executable(allegro_sound_device_test
   ${sound_dir}/aiff_decode.cpp
   ${sound_dir}/aiff_sample.cpp
   ${sound_dir}/module_player.cpp
+  ${sound_dir}/module_check.cpp
   ${sound_dir}/module_allegro_stream.cpp
   ${PROJECT_SOURCE_DIR}/glk/windows/event_wait.cpp
   ${PROJECT_SOURCE_DIR}/tests/glk/core/events_fakes.cpp

@@ -1,22 +1,36 @@
 // The module player over libxmp.  The lock guards the module in the player
 // and the stream: a refill running on the timer's thread either sees the
 // module before module_destroy takes it out, or no module at all.
+//
+// The player renders tick by tick (xmp_play_frame) rather than through
+// xmp_play_buffer, which loops until the buffer is full however little
+// each tick gives: a module whose ticks give nothing would hold the lock
+// for ever.  Here a buffer that takes more than module_tick_limit ticks
+// ends the module instead.
 #include "drivers/allegro/module_player.h"
 
 #include <xmp.h>
 
+#include <cstring>
 #include <mutex>
 #include <new>
+
+#include "drivers/allegro/module_check.h"
 
 struct module_record {
     xmp_context context;
     bool started;  // the player has started on this module
+    // The tick rendered last and how much of it has gone into buffers.
+    const unsigned char *tick;
+    int32_t tick_bytes;
+    int32_t tick_used;
 };
 
 namespace {
 
 // The player's master volume runs from 0 to 100.
 constexpr int32_t module_xmp_full_volume = 100;
+constexpr uint16_t silent_word = 0x8000;
 
 struct module_player_state {
     const module_output *output = nullptr;
@@ -34,9 +48,9 @@ module_player_state sPlayer;
 
 int32_t buffer_bytes() { return sPlayer.output->frames * 4; }
 
-void fill_silence(void *buffer) {
-    uint16_t *words = static_cast<uint16_t *>(buffer);
-    for (int32_t i = 0; i < sPlayer.output->frames * 2; ++i) words[i] = 0x8000;
+void fill_silence(unsigned char *from, int32_t bytes) {
+    uint16_t word = silent_word;
+    for (int32_t at = 0; at + 1 < bytes; at += 2) std::memcpy(from + at, &word, 2);
 }
 
 void apply_volume(module_record *module) {
@@ -52,19 +66,56 @@ void close_stream() {
     sPlayer.tail = 0;
 }
 
+// Renders the module's next tick; false at the end of the song (the first
+// time round when not looping) or when libxmp stops.
+bool next_tick(module_record *module) {
+    if (xmp_play_frame(module->context) != 0) return false;
+    xmp_frame_info info;
+    xmp_get_frame_info(module->context, &info);
+    if (!sPlayer.loop && info.loop_count > 0) return false;
+    module->tick = static_cast<const unsigned char *>(info.buffer);
+    module->tick_bytes = info.buffer_size;
+    module->tick_used = 0;
+    return true;
+}
+
+// Fills the buffer from the module's ticks; false when the module ended
+// before it was full, the rest being silence.
+bool render_ticks(module_record *module, unsigned char *out, int32_t bytes) {
+    int32_t filled = 0;
+    int32_t ticks = 0;
+    while (filled < bytes) {
+        if (module->tick_used == module->tick_bytes) {
+            if (++ticks > module_tick_limit || !next_tick(module)) {
+                fill_silence(out + filled, bytes - filled);
+                return false;
+            }
+            continue;
+        }
+        int32_t take = bytes - filled;
+        if (take > module->tick_bytes - module->tick_used) take = module->tick_bytes - module->tick_used;
+        std::memcpy(out + filled, module->tick + module->tick_used, size_t(take));
+        module->tick_used += take;
+        filled += take;
+    }
+    return true;
+}
+
 // Renders the next buffer; after the module's end, silence, counting down
 // the buffers still queued ahead of it so its last notes are heard.
 void render_into(void *buffer) {
+    unsigned char *out = static_cast<unsigned char *>(buffer);
     if (sPlayer.rendering) {
-        int result = xmp_play_buffer(sPlayer.current->context, buffer, buffer_bytes(),
-                                     sPlayer.loop ? 0 : 1);
-        if (result == 0) return;
-        sPlayer.rendering = false;
-        if (result == -XMP_END) return;  // libxmp padded the buffer with silence
-    } else if (sPlayer.tail > 0) {
-        sPlayer.tail -= 1;
+        sPlayer.rendering = render_ticks(sPlayer.current, out, buffer_bytes());
+        return;
     }
-    fill_silence(buffer);
+    if (sPlayer.tail > 0) sPlayer.tail -= 1;
+    fill_silence(out, buffer_bytes());
+}
+
+void free_module(module_record *module) {
+    if (module->context) xmp_free_context(module->context);
+    delete module;
 }
 
 }  // namespace
@@ -78,12 +129,18 @@ module_record *module_load(const void *data, uint32_t length) {
     module_record *module = new (std::nothrow) module_record{};
     if (!module) return nullptr;
     module->context = xmp_create_context();
-    if (module->context &&
-        xmp_load_module_from_memory(module->context, data, long(length)) == 0)
-        return module;
-    if (module->context) xmp_free_context(module->context);
-    delete module;
-    return nullptr;
+    if (!module->context || xmp_load_module_from_memory(module->context, data, long(length)) != 0) {
+        free_module(module);
+        return nullptr;
+    }
+    xmp_module_info info;
+    xmp_get_module_info(module->context, &info);
+    if (!info.mod || !module_fits_player(*info.mod)) {
+        xmp_release_module(module->context);
+        free_module(module);
+        return nullptr;
+    }
+    return module;
 }
 
 int32_t module_play(module_record *module, int32_t loop) {
@@ -91,6 +148,8 @@ int32_t module_play(module_record *module, int32_t loop) {
     if (!sPlayer.output) return 0;
     if (module->started) xmp_end_player(module->context);
     module->started = xmp_start_player(module->context, sPlayer.output->rate, XMP_FORMAT_UNSIGNED) == 0;
+    module->tick = nullptr;
+    module->tick_bytes = module->tick_used = 0;
     if (!module->started) {
         close_stream();
         return 0;
@@ -102,7 +161,9 @@ int32_t module_play(module_record *module, int32_t loop) {
     }
     sPlayer.current = module;
     sPlayer.loop = loop != 0;
-    sPlayer.rendering = sPlayer.stream_open;
+    // Without a stream nothing renders: a looping module plays silently
+    // for ever, any other has ended.
+    sPlayer.rendering = sPlayer.stream_open || sPlayer.loop;
     sPlayer.tail = sPlayer.stream_open ? sPlayer.queued : 0;
     return 1;
 }
@@ -126,8 +187,7 @@ void module_destroy(module_record *module) {
     }
     if (module->started) xmp_end_player(module->context);
     xmp_release_module(module->context);
-    xmp_free_context(module->context);
-    delete module;
+    free_module(module);
 }
 
 void module_player_refill() {
@@ -159,7 +219,7 @@ void module_player_resume() {
     sPlayer.queued = sPlayer.output->open();
     sPlayer.stream_open = sPlayer.queued > 0;
     if (!sPlayer.stream_open) {
-        sPlayer.rendering = false;
+        sPlayer.rendering = sPlayer.rendering && sPlayer.loop;
         sPlayer.tail = 0;
     }
 }

@@ -26,16 +26,22 @@ struct module_output {
 
 struct module_record;
 
-// Most buffers one refill fills, so a refill always ends.
+// Most buffers one refill fills, and most ticks of the module one buffer
+// may take (a tick is a few hundredths of a second of sound, a buffer a
+// few ticks), so a refill always ends: a module that needs more has
+// ended.
 constexpr int32_t module_refill_limit = 8;
+constexpr int32_t module_tick_limit = 256;
 
 // Sets the player up over `output`, which lives for the run.
 void module_player_install(const module_output *output);
-// A module read from `length` bytes, or null when libxmp cannot read them.
+// A module read from `length` bytes, or null when libxmp cannot read them
+// or the song is one the player cannot walk (module_fits_player).
 module_record *module_load(const void *data, uint32_t length);
 // Plays the module from its start, once or looping for ever; 0 when the
-// player cannot start it.  Without a sound device the module plays
-// silently and has ended at the next look.
+// player cannot start it.  Without a sound device nothing renders: a
+// module played once has ended at the next look, a looping one plays
+// silently until it is stopped.
 int32_t module_play(module_record *module, int32_t loop);
 // Whether the player still sounds its module.
 int32_t module_is_playing();

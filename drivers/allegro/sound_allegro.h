@@ -6,9 +6,9 @@
 
 #include "drivers/allegro/sound_channels.h"
 
-struct SAMPLE;
-
 extern const sound_backend sound_allegro_backend;
 
-// Whether any voice plays the sample.
-int32_t sample_is_playing(SAMPLE *sample);
+// Whether a channel's loaded sample (what the backend's sample_load gave
+// it) still sounds on the channel's own voice; a looping one sounds until
+// it is stopped.
+int32_t sample_is_playing(const void *loaded);

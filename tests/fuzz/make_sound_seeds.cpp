@@ -1,5 +1,7 @@
 // Writes the sound target's seeds: AIFF samples of each size and channel
-// count, and the small tracker module of the sound tests.
+// count, the small tracker module of the sound tests, and XM modules that
+// are all header: one that plays and one with no channels, which once made
+// the player spin.
 //
 //   fuzz_make_sound_seeds <sound folder>
 #include <cstdio>
@@ -29,5 +31,7 @@ int main(int argc, char **argv) {
             write(dir + "/aiff-" + std::to_string(channels) + "x" + std::to_string(bits),
                   sound_fixtures::aiff_tone(channels, bits, 22050, 16));
     write(dir + "/module", sound_fixtures::module());
+    write(dir + "/xm", sound_fixtures::xm(4, {0}));
+    write(dir + "/xm-no-channels", sound_fixtures::xm(0, {1, 0}));
     return 0;
 }

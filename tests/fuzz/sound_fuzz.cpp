@@ -1,7 +1,9 @@
 // Fuzz target: an untrusted sound resource, read as the sound channels read
 // it.  AIFF data are checked and converted into a buffer of exactly the
 // size the header check allows; anything else goes to the module player,
-// which loads it and, when it can, renders a few buffers and frees it.
+// which loads it and, when it can, renders a few buffers played once and a
+// few played looping (the refill runs as it does with a sound device, so a
+// module that spins there shows as a timeout) and frees it.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,7 +38,8 @@ void read_aiff(const uint8_t *data, uint32_t length) {
 void read_module(const uint8_t *data, uint32_t length) {
     module_record *module = module_load(data, length);
     if (!module) return;
-    if (module_play(module, 0)) {
+    for (int32_t loop : {0, 1}) {
+        if (!module_play(module, loop)) break;
         module_player_refill();
         module_player_refill();
     }

@@ -178,13 +178,63 @@ TEST_F(ModulePlayer, VolumeZeroRendersSilence) {
     module_destroy(module);
 }
 
-TEST_F(ModulePlayer, WithoutASoundDeviceAModuleHasEndedAtOnce) {
+// Nothing renders without a stream: a module played once has ended, a
+// looping one plays on silently until it is destroyed.
+TEST_F(ModulePlayer, WithoutASoundDeviceOnlyALoopingModulePlaysOn) {
     sOut.open_answer = 0;
     module_record *module = load(sound_fixtures::module());
-    EXPECT_EQ(module_play(module, 1), 1);
+    EXPECT_EQ(module_play(module, 0), 1);
     EXPECT_EQ(module_is_playing(), 0);
-    module_player_refill();
+    EXPECT_EQ(module_play(module, 1), 1);
+    for (int i = 0; i < 3; ++i) {
+        module_player_refill();
+        EXPECT_EQ(module_is_playing(), 1);
+    }
     EXPECT_EQ(sOut.asked, 0);
+    module_destroy(module);
+    EXPECT_EQ(module_is_playing(), 0);
+}
+
+// Songs libxmp reads but cannot walk: with no channels, or no order to
+// land on, its player spins without producing sound.
+TEST_F(ModulePlayer, SongsThePlayerCannotWalkAreRefused) {
+    using sound_fixtures::xm;
+    struct {
+        const char *what;
+        std::vector<uint8_t> data;
+        bool loads;
+    } cases[] = {
+        {"one channel, order 0", xm(1, {0}), true},
+        {"skip markers before the first pattern", xm(4, {0xFE, 0, 0xFF}), true},
+        {"no channels", xm(0, {1, 0}), false},
+        {"no channels, order 0", xm(0, {0}), false},
+        {"first order names no pattern", xm(4, {1, 0}), false},
+        {"a later order names no pattern", xm(4, {0, 7}), false},
+        {"only markers", xm(4, {0xFE, 0xFF}), false},
+    };
+    for (const auto &c : cases) {
+        module_record *module = load(c.data);
+        EXPECT_EQ(module != nullptr, c.loads) << c.what;
+        module_destroy(module);
+    }
+}
+
+// However little a module's ticks give, one refill renders a bounded number
+// of them: a buffer that needs more than the limit ends the module.
+TEST_F(ModulePlayer, ABufferThatTakesTooManyTicksEndsTheModule) {
+    // The test module's ticks are 882 frames at 44.1 kHz (tempo 125).
+    constexpr int32_t frames = (module_tick_limit + 1) * 882;
+    static std::vector<uint16_t> big(frames * 2);
+    static int32_t filled = 0;
+    static const module_output output = {
+        44100, frames, [] { return int32_t(1); }, [] { return static_cast<void *>(big.data()); },
+        [] { filled++; }, [] {}};
+    module_player_install(&output);
+    module_record *module = load(sound_fixtures::module());
+    ASSERT_EQ(module_play(module, 1), 1);
+    module_player_refill();
+    EXPECT_EQ(module_is_playing(), 0);
+    EXPECT_EQ(filled, module_refill_limit);
     module_destroy(module);
 }
 

@@ -10,10 +10,19 @@ vell_test(allegro_aiff_test
     ${sound_dir}/aiff_sample.cpp
   LIBS PkgConfig::SOUND_ALLEGRO4)
 
+vell_test(allegro_sound_samples_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sound_samples_test.cpp
+    ${sound_dir}/sound_samples.cpp
+    ${sound_dir}/aiff_decode.cpp
+    ${sound_dir}/aiff_sample.cpp
+  LIBS PkgConfig::SOUND_ALLEGRO4)
+
 vell_test(allegro_module_player_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/module_player_test.cpp
     ${sound_dir}/module_player.cpp
+    ${sound_dir}/module_check.cpp
   LIBS PkgConfig::SOUND_LIBXMP)
 
 vell_test(allegro_sound_channels_test
@@ -32,9 +41,11 @@ add_executable(allegro_sound_device_test
   ${sound_dir}/sound_channels.cpp
   ${sound_dir}/sound_play.cpp
   ${sound_dir}/sound_allegro.cpp
+  ${sound_dir}/sound_samples.cpp
   ${sound_dir}/aiff_decode.cpp
   ${sound_dir}/aiff_sample.cpp
   ${sound_dir}/module_player.cpp
+  ${sound_dir}/module_check.cpp
   ${sound_dir}/module_allegro_stream.cpp
   ${PROJECT_SOURCE_DIR}/glk/windows/event_wait.cpp
   ${PROJECT_SOURCE_DIR}/tests/glk/core/events_fakes.cpp
@@ -45,9 +56,12 @@ target_link_libraries(allegro_sound_device_test PRIVATE vell_fake_screen vell_bl
   vell_test_support PkgConfig::SOUND_ALLEGRO4 PkgConfig::SOUND_LIBXMP GTest::gtest GTest::gtest_main)
 find_program(VELL_XVFB_RUN xvfb-run REQUIRED)
 set(display 171)
-foreach(case PlaysThroughTheAlsaNullDevice WithoutADeviceSoundsEndAtTheNextPoll)
+foreach(case PlaysThroughTheAlsaNullDevice WithoutADeviceOnlyLoopingSoundsPlayOn
+             NothingOfTheSoundLibraryReachesTheTerminal AModuleWithNoChannelsIsRefusedAndSoundGoesOn)
   add_test(NAME SoundDevice.${case}
     COMMAND ${VELL_XVFB_RUN} -a -n ${display} $<TARGET_FILE:allegro_sound_device_test>
             --gtest_filter=SoundDevice.${case})
+  # A sound that hangs the refill hangs the case: fail it soon.
+  set_tests_properties(SoundDevice.${case} PROPERTIES TIMEOUT 60)
   math(EXPR display "${display} + 1")
 endforeach()

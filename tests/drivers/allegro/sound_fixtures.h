@@ -1,6 +1,6 @@
 // Sound data made in the test tree: AIFF samples of the fixed layout the
-// loader reads (whole or broken in one field), and a small ProTracker
-// module that plays a few rows and ends.
+// loader reads (whole or broken in one field), a small ProTracker module
+// that plays a few rows and ends, and XM modules that are all header.
 #pragma once
 
 #include <cmath>
@@ -85,6 +85,26 @@ inline std::vector<uint8_t> module(uint32_t rows = 3) {
     pattern[rows * 16 + 4 + 2] = 0x0D;  // channel 2: pattern break
     out.insert(out.end(), pattern.begin(), pattern.end());
     for (int i = 0; i < 32; ++i) out.push_back(i < 16 ? 0x40 : 0xC0);
+    return out;
+}
+
+// An XM module of 112 bytes: the header with a table of 32 orders (the
+// first `orders.size()` of them given), no stored patterns (the reader adds
+// one blank pattern, number 0) and no instruments.  With no channels and a
+// first order that names no pattern, libxmp's player renders ticks of no
+// sound for ever.
+inline std::vector<uint8_t> xm(uint32_t channels, const std::vector<uint8_t> &orders) {
+    std::vector<uint8_t> out(112, 0);
+    std::memcpy(&out[0], "Extended Module: ", 17);
+    out[37] = 0x1A;
+    out[58] = 0x04;  // version 1.04, little-endian
+    out[59] = 0x01;
+    out[60] = 20 + 32;  // header size from here: the fields and the orders
+    out[64] = uint8_t(orders.size());
+    out[68] = uint8_t(channels);
+    out[76] = 6;    // speed
+    out[78] = 125;  // tempo
+    std::memcpy(&out[80], orders.data(), orders.size());
     return out;
 }
 

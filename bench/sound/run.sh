@@ -1,0 +1,68 @@
+#!/bin/bash
+# vell-allegro playing two hostile sound resources, each on a virtual X
+# server of its own with ALSA's null device taking the sound (a sound
+# device exists, as on a player's machine):
+#   many_channels: 150 channels play one 16 MB AIFF sample, looping;
+#   no_channels:   one channel plays a 112-byte XM module with no channels.
+# The program runs for SETTLE seconds, is sent SIGTERM (what the window's
+# close button does) and is given 5 more seconds to end before SIGKILL.
+# Per case: wall time, CPU time, peak memory (/usr/bin/time -v) and how it
+# ended (its exit status, or the signal that ended it).
+#
+#   bench/sound/run.sh [--settle SECONDS] [--case many_channels|no_channels]
+#
+# Uses the tree in build/ (VELL_BENCH_BUILD overrides it), configured
+# already with the graphical build; builds vell-allegro and the bench's
+# Blorb files there first.
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${VELL_BENCH_BUILD:-$root/build}
+settle=5
+cases="many_channels no_channels"
+
+# --measure NAME BLORB SETTLE PROGRAM: the part that runs inside xvfb-run.
+if [ "${1:-}" = --measure ]; then
+    name=$2 blorb=$3 settle=$4 program=$5
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    cd "$work"
+    unset GLKCFG GLKDIR GLKFONT COMSPEC
+    ALSA_CONFIG_PATH=$root/tests/drivers/allegro/alsa_null.conf \
+        /usr/bin/time -v -o "$work/time" "$program" "$blorb" </dev/null >"$work/stdout" 2>"$work/stderr" &
+    timer=$!
+    sleep "$settle"
+    pid=$(pgrep -P "$timer" | head -n 1 || true)
+    ended=itself
+    if [ -n "$pid" ]; then
+        kill -TERM "$pid"
+        ended=SIGTERM
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        if kill -0 "$pid" 2>/dev/null; then
+            kill -KILL "$pid"
+            ended="SIGKILL (SIGTERM did not end it)"
+        fi
+    fi
+    wait "$timer" || true
+    field() { sed -n "s/^[[:space:]]*$1: //p" "$work/time"; }
+    status=$(field "Exit status")
+    signal=$(sed -n 's/^Command terminated by signal //p' "$work/time")
+    printf '%-14s wall %s  user %ss  sys %ss  peak %s KB  exit status %s%s  ended by %s\n' \
+        "$name" "$(field 'Elapsed (wall clock) time (h:mm:ss or m:ss)')" "$(field 'User time (seconds)')" \
+        "$(field 'System time (seconds)')" "$(field 'Maximum resident set size (kbytes)')" "$status" \
+        "${signal:+ (signal $signal)}" "$ended"
+    exit 0
+fi
+
+while [ $# -gt 0 ]; do
+    case $1 in
+    --settle) settle=$2; shift 2 ;;
+    --case) cases=$2; shift 2 ;;
+    *) echo "usage: $0 [--settle SECONDS] [--case many_channels|no_channels]" >&2; exit 2 ;;
+    esac
+done
+
+cmake --build "$build" -j4 --target bench_sound >/dev/null
+for name in $cases; do
+    xvfb-run -a "$0" --measure "$name" "$build/bench/sound/sound_$name.gblorb" "$settle" \
+        "$build/programs/vell-allegro"
+done

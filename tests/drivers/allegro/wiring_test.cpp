@@ -142,7 +142,7 @@ TEST(AllegroWiringDisplay, TheProgramsSoundFollowsTheSystemDownAndUp) {
     sound_set_backend(&sound_allegro_backend);
     schanid_t chan = glk_schannel_create(0);
     ASSERT_EQ(glk_schannel_play_ext(chan, 1, glui32(-1), 0), 1u);
-    ASSERT_TRUE(sample_is_playing(static_cast<SAMPLE *>(chan->loaded)));
+    ASSERT_TRUE(sample_is_playing(chan->loaded));
 
     allegro_screen_driver.screen_suspend();
     EXPECT_EQ(hooks_seen.suspends, 1);
@@ -151,7 +151,7 @@ TEST(AllegroWiringDisplay, TheProgramsSoundFollowsTheSystemDownAndUp) {
     allegro_screen_driver.screen_resume();
     EXPECT_EQ(hooks_seen.resumes, 1);
     EXPECT_TRUE(hooks_seen.system_at_resume && hooks_seen.window_at_resume);
-    EXPECT_TRUE(sample_is_playing(static_cast<SAMPLE *>(chan->loaded)));
+    EXPECT_TRUE(sample_is_playing(chan->loaded));
 
     glk_schannel_destroy(chan);
     sound_shutdown();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drivers/allegro/picture_cache.h"
+#include "glk/blorb/blorb.h"
 #include "tests/drivers/allegro/picture_fakes.h"
 #include "tests/support/fake_screen.h"
 
@@ -77,6 +78,17 @@ TEST_F(PictureCacheTest, GetInfoAnswersTheSizeOrZero) {
     EXPECT_EQ(width, 7u);
     EXPECT_TRUE(gMessages.empty());
     EXPECT_TRUE(gErrors.empty());
+}
+
+// The story file is read once per decode: the signature is looked at,
+// then the decoder reads the picture.
+TEST_F(PictureCacheTest, ADecodeReadsThePictureOnce) {
+    blorb_chunk_result chunk{};
+    ASSERT_EQ(blorb_resource_chunk(get_resource_map(), blorb_method_FilePos, &chunk, blorb_ID_Pict, kRedTall),
+              blorb_err_None);
+    const glui32 before = story_reads();
+    EXPECT_EQ(glk_image_get_info(kRedTall, nullptr, nullptr), 0xFFFFFFFFu);
+    EXPECT_LE(story_reads() - before, chunk.length + 4);
 }
 
 TEST_F(PictureCacheTest, AMissingPictureShowsTheBlorbMessageAndWaitsForAKey) {

@@ -1,7 +1,8 @@
 // JPEG pictures through libjpeg, read one scanline at a time into a bitmap
 // of the screen's colour depth.  libjpeg's error exit jumps back here; the
 // source reads through the picture's bounded reader and treats running out
-// of data as an error, so a truncated picture gives none.
+// of data as an error, so a truncated picture gives none.  Reading ends with
+// the last row.
 #include <allegro.h>
 
 #include <csetjmp>
@@ -187,7 +188,8 @@ BITMAP *jpeg_run(jpeg_decode_state *s, image_reader *reader, RGB *palette,
     }
     std::free(s->row);
     s->row = nullptr;
-    jpeg_finish_decompress(&info);
+    // The picture is whole with its last row: whatever follows it up to the
+    // end marker is not read.
     jpeg_destroy_decompress(&info);
     s->created = false;
     BITMAP *bitmap = s->bitmap;

@@ -22,6 +22,15 @@ namespace {
 // picture.  The rows of the widest picture fit eight times over.
 constexpr png_alloc_size_t kPngLargestBlock = 1 << 20;
 
+// Past its last row a PNG gets this many bytes to close its compressed data
+// and reach its end chunk.  Data that runs on further is not read: it would
+// be inflated or checked for nothing, at every decode.
+constexpr uint64_t kPngTailLimit = 4096;
+
+// What the recovery point is jumped to with when the picture is whole but
+// its data runs on (libpng's own errors jump with 1).
+constexpr int kPngWhole = 2;
+
 struct png_decode_state {
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -29,6 +38,8 @@ struct png_decode_state {
     BITMAP *bitmap = nullptr;
     int depth = 0;                      // the bitmap's, after the transforms
     PALETTE palette;
+    uint64_t rows_left = UINT64_MAX;    // rows still to come out of the transforms
+    uint64_t tail = 0;                  // bytes read after the last row
 };
 
 png_voidp png_allocate(png_structp, png_alloc_size_t size) {
@@ -37,9 +48,15 @@ png_voidp png_allocate(png_structp, png_alloc_size_t size) {
 
 void png_release(png_structp, png_voidp block) { std::free(block); }
 
-// libpng reads through here; running out of picture is a libpng error.
+// libpng reads through here.  Running out of picture is a libpng error;
+// reading on for more than kPngTailLimit bytes after the last row ends the
+// decode with the picture as it is.
 void png_read_data(png_structp png, png_bytep out, png_size_t count) {
     png_decode_state *s = static_cast<png_decode_state *>(png_get_io_ptr(png));
+    if (s->rows_left == 0) {
+        s->tail += count;
+        if (s->tail > kPngTailLimit) png_longjmp(png, kPngWhole);
+    }
     while (count > 0) {
         const uint32_t want = count > 0x10000 ? 0x10000 : uint32_t(count);
         const uint32_t got = image_read(s->reader, out, want);
@@ -47,6 +64,23 @@ void png_read_data(png_structp png, png_bytep out, png_size_t count) {
         out += got;
         count -= got;
     }
+}
+
+// Every row that holds pixels passes through the transforms once, the last
+// one just before libpng goes on to read what follows the image.
+void png_count_row(png_structp png, png_row_infop, png_bytep) {
+    png_decode_state *s = static_cast<png_decode_state *>(png_get_io_ptr(png));
+    if (s->rows_left > 0) s->rows_left--;
+}
+
+// Rows that hold pixels: interlacing leaves some passes of a narrow or low
+// picture empty.
+uint64_t png_rows_with_pixels(png_uint_32 width, png_uint_32 height, int interlace) {
+    if (interlace == PNG_INTERLACE_NONE) return height;
+    uint64_t rows = 0;
+    for (int pass = 0; pass < 7; pass++)
+        if (PNG_PASS_COLS(width, pass) > 0) rows += PNG_PASS_ROWS(height, pass);
+    return rows;
 }
 
 void png_take_palette(png_decode_state *s, int color_type) {
@@ -82,15 +116,19 @@ void png_set_transforms(png_decode_state *s, int bit_depth, int color_type) {
     png_take_palette(s, color_type);
     // Allegro keeps 24-bit pixels blue first when red sits above blue.
     if (_rgb_r_shift_24 > _rgb_b_shift_24) png_set_bgr(png);
+    png_set_read_user_transform_fn(png, png_count_row);
 }
 
 // Everything libpng can jump out of.  Answers the bitmap in the depth the
-// transforms give (s->depth), or none; on a jump back for an error the
-// bitmap made so far is destroyed.  The caller destroys libpng's structures.
+// transforms give (s->depth), or none.  On a jump back for an error the
+// bitmap made so far is destroyed; on one for data running on past the
+// image it is the answer.  The caller destroys libpng's structures.
 BITMAP *png_decode(png_decode_state *s) {
-    if (setjmp(png_jmpbuf(s->png))) {
-        if (s->bitmap) destroy_bitmap(s->bitmap);
+    if (const int jump = setjmp(png_jmpbuf(s->png))) {
+        BITMAP *bitmap = s->bitmap;
         s->bitmap = nullptr;
+        if (jump == kPngWhole) return bitmap;
+        if (bitmap) destroy_bitmap(bitmap);
         return nullptr;
     }
     png_structp png = s->png;
@@ -104,8 +142,8 @@ BITMAP *png_decode(png_decode_state *s) {
     png_read_info(png, s->info);
 
     png_uint_32 width = 0, height = 0;
-    int bit_depth = 0, color_type = 0;
-    png_get_IHDR(png, s->info, &width, &height, &bit_depth, &color_type, nullptr, nullptr, nullptr);
+    int bit_depth = 0, color_type = 0, interlace = 0;
+    png_get_IHDR(png, s->info, &width, &height, &bit_depth, &color_type, &interlace, nullptr, nullptr);
     if (!image_size_allowed(width, height)) return nullptr;
 
     png_set_transforms(s, bit_depth, color_type);
@@ -121,6 +159,7 @@ BITMAP *png_decode(png_decode_state *s) {
     s->depth = depth;
     s->bitmap = create_bitmap_ex(depth, int(width), int(height));
     if (!s->bitmap) return nullptr;
+    s->rows_left = png_rows_with_pixels(width, height, interlace);
     for (int pass = 0; pass < passes; pass++)
         for (png_uint_32 y = 0; y < height; y++) png_read_row(png, s->bitmap->line[y], nullptr);
     png_read_end(png, nullptr);

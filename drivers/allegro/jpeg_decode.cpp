@@ -17,10 +17,10 @@
 
 namespace {
 
-// More scans than any real progressive picture has: a stream made of
-// thousands of tiny scans would otherwise decode the whole picture again for
-// each of them.
-constexpr int kJpegMaxScans = 500;
+// More scans than any real progressive picture has (encoders write about
+// ten): every scan walks the whole picture again, so a few kilobytes of
+// tiny scans would otherwise cost seconds.
+constexpr int kJpegMaxScans = 100;
 
 struct jpeg_error_record {
     jpeg_error_mgr manager;

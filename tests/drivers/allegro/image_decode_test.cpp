@@ -348,6 +348,23 @@ TEST_F(ImageDecodeTest, ChunksClaimingGigabytesTakeNoMemory) {
     }
 }
 
+// Every scan walks the whole picture again: a few kilobytes of tiny scans
+// would cost seconds.  A picture in more scans than a real one uses is
+// refused as damaged.
+TEST_F(ImageDecodeTest, JpegInMoreScansThanARealPictureIsRefused) {
+    const struct {
+        int scans;
+        bool decodes;
+    } cases[] = {{2, true}, {10, true}, {100, true}, {101, false}, {499, false}};
+    for (auto c : cases) {
+        BITMAP *bitmap = decode_jpeg(make_jpeg_scans(32, 32, c.scans, solid(grey(90))));
+        EXPECT_EQ(bitmap != nullptr, c.decodes) << c.scans << " scans";
+        if (!bitmap) continue;
+        expect_colour(bitmap, 5, 5, grey(90));
+        destroy_bitmap(bitmap);
+    }
+}
+
 TEST_F(ImageDecodeTest, DamagedPicturesGiveNone) {
     png_spec spec;
     const picture_bytes png = make_png(spec, busy());

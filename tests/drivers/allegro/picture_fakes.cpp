@@ -56,6 +56,7 @@ void open_story() {
     b.resource("Pict", kYellowTall, b.add("PNG ", solid_png(8, 48, {255, 255, 0, 255})));
     b.resource("Pict", kShortChunk, b.add("PNG ", {0x89, 'P'}));
     b.resource("Pict", kBroken, b.add("PNG ", truncated(solid_png(8, 8, {1, 2, 3, 255}), 40)));
+    b.resource("Pict", kNarrow, b.add("PNG ", solid_png(125, 20, {0, 255, 255, 255})));
     for (glui32 n = 0; n <= 10; n++)
         b.resource("Pict", kFirstSmall + n, b.add("PNG ", solid_png(n + 1, n + 1, {9, 9, 9, 255})));
     const picture_bytes png = solid_png(16, 16, {5, 5, 5, 255});

@@ -25,6 +25,7 @@ enum : glui32 {
     kShortChunk = 5,    // two bytes
     kBroken = 6,        // a PNG cut short
     kRunsOn = 7,        // a PNG without its end chunk, which follows the container
+    kNarrow = 8,        // PNG 125 x 20, cyan: 3 pixels short of its 16 cells
     kFirstSmall = 10,   // 10-20: PNGs of 1 x 1 to 11 x 11
     // 16 x 16 pictures followed by kFiller bytes they do not need: after the
     // end chunk or marker in the resource, before the end marker, or inside

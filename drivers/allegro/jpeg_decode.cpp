@@ -1,7 +1,8 @@
 // JPEG pictures through libjpeg, read one scanline at a time into a bitmap
 // of the screen's colour depth.  libjpeg's error exit jumps back here; the
 // source reads through the picture's bounded reader and treats running out
-// of data as an error, so a truncated picture gives none.
+// of data as an error, so a truncated picture gives none.  Reading ends with
+// the last row.
 #include <allegro.h>
 
 #include <csetjmp>
@@ -16,10 +17,10 @@
 
 namespace {
 
-// More scans than any real progressive picture has: a stream made of
-// thousands of tiny scans would otherwise decode the whole picture again for
-// each of them.
-constexpr int kJpegMaxScans = 500;
+// More scans than any real progressive picture has (encoders write about
+// ten): every scan walks the whole picture again, so a few kilobytes of
+// tiny scans would otherwise cost seconds.
+constexpr int kJpegMaxScans = 100;
 
 struct jpeg_error_record {
     jpeg_error_mgr manager;
@@ -187,7 +188,8 @@ BITMAP *jpeg_run(jpeg_decode_state *s, image_reader *reader, RGB *palette,
     }
     std::free(s->row);
     s->row = nullptr;
-    jpeg_finish_decompress(&info);
+    // The picture is whole with its last row: whatever follows it up to the
+    // end marker is not read.
     jpeg_destroy_decompress(&info);
     s->created = false;
     BITMAP *bitmap = s->bitmap;

@@ -4,11 +4,15 @@
 // the window's box.
 #include "drivers/allegro/picture_textbuf.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "drivers/allegro/allegro_colors.h"
 #include "drivers/allegro/allegro_surface.h"
 #include "drivers/allegro/image_blit.h"
 #include "drivers/allegro/picture_cache.h"
+#include "glk/core/attributes.h"
+#include "glk/core/settings.h"
 
 namespace {
 
@@ -21,6 +25,38 @@ int32_t cells_for(int32_t pixels, int32_t cell) {
 
 bool at_line_start(const textbuf_record *tb) {
     return tb->length == 0 || tb->text[tb->length - 1] == '\n';
+}
+
+// The text buffer whose picture list holds `image`; none for a record of no
+// window's.
+const textbuf_record *textbuf_holding(const textbuf_image *image) {
+    for (winid_t win = glk_window_iterate(nullptr, nullptr); win; win = glk_window_iterate(win, nullptr)) {
+        if (win->type != wintype_TextBuffer || !win->data.textbuf) continue;
+        for (const textbuf_image *p = win->data.textbuf->pictures; p; p = p->next)
+            if (p == image) return win->data.textbuf;
+    }
+    return nullptr;
+}
+
+// The text redraw passes over the cells the layout gave a picture on its
+// row, so they still hold whatever was drawn there before (part of a glyph
+// or of another picture, after scrolling).  They are cleared to the
+// window's background, as its blanks are, before any picture is drawn: a
+// picture narrower or lower than its cells leaves that background beside it.
+void clear_cells(const image_draw_request &request) {
+    BITMAP *target = allegro_surface.target;
+    const textbuf_record *tb = textbuf_holding(request.image);
+    if (!target || !tb) return;
+    const int64_t cw = allegro_surface.cell_width, ch = allegro_surface.cell_height;
+    const int64_t left = std::max<int64_t>({request.column * cw, request.left * cw, 0});
+    const int64_t right = std::min<int64_t>(
+        {(int64_t(request.column) + request.image->width) * cw, request.right * cw, target->w});
+    const int64_t top = std::max<int64_t>({request.row * ch, request.top * ch, 0});
+    const int64_t bottom = std::min<int64_t>({(int64_t(request.row) + 1) * ch, request.bottom * ch, target->h});
+    if (left >= right || top >= bottom) return;
+    const text_attribute blank = attribute_from_colors(library_settings.fg, tb->background);
+    rectfill(target, int(left), int(top), int(right - 1), int(bottom - 1),
+             surface_pixel(background_color(blank)));
 }
 
 void draw_request(const image_draw_request &request) {
@@ -77,6 +113,8 @@ void textbuf_queue_image(int32_t left, int32_t top, int32_t right, int32_t botto
 }
 
 void textbuf_draw_queued_images() {
+    for (const image_draw_request *request = sDrawQueue; request; request = request->next)
+        clear_cells(*request);
     while (sDrawQueue) {
         image_draw_request *request = sDrawQueue;
         sDrawQueue = request->next;

@@ -1,5 +1,5 @@
 // Writes the seeds of the picture fuzz targets: the test suite's PNG and
-// JPEG fixtures, each kind once, and a few damaged ones.
+// JPEG fixtures, each kind once, and a few damaged and hostile ones.
 //
 //   fuzz_make_picture_seeds <png folder> <jpeg folder>
 #include <png.h>
@@ -39,6 +39,10 @@ int main(int argc, char **argv) {
     put_png(png_of(PNG_COLOR_TYPE_RGB_ALPHA, 8, true));
     put_png(png_bad_crc(png_of(PNG_COLOR_TYPE_RGB, 8, false)));
     put_png(png_with_size(png_of(PNG_COLOR_TYPE_RGB, 8, false), 16385, 2));
+    const picture_bytes cut = {'a', 0, 'b'};
+    for (const char *type : {"tEXt", "zTXt", "sPLT"})
+        put_png(png_with_chunk(png_of(PNG_COLOR_TYPE_RGB, 8, false), type, cut, 0x7FFFFFF0));
+    put_png(png_with_compressed_tail(png_of(PNG_COLOR_TYPE_RGB, 8, true), 1 << 20, 9));
 
     n = 0;
     auto put_jpeg = [&](const picture_bytes &b) { write(jpeg + "/seed" + std::to_string(n++) + ".jpg", b); };
@@ -48,5 +52,7 @@ int main(int argc, char **argv) {
     put_jpeg(plain);
     put_jpeg(truncated(plain, plain.size() - 2));
     put_jpeg(jpeg_with_size(plain, 16385, 9));
+    put_jpeg(jpeg_with_filler(plain, 600));
+    put_jpeg(make_jpeg_scans(24, 16, 101, busy()));
     return 0;
 }

@@ -6,6 +6,9 @@
 #include <png.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -47,6 +50,23 @@ void expect_colour(BITMAP *bitmap, int x, int y, rgba want, int tolerance = 8) {
 }
 
 rgba grey(int v) { return rgba{uint8_t(v), uint8_t(v), uint8_t(v), 255}; }
+
+long status_kilobytes(const char *field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+// How far the resident memory rose, in megabytes, while `run` ran (the
+// process's peak is started afresh first).
+long peak_growth_mb(const std::function<void()> &run) {
+    const long before = status_kilobytes("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    run();
+    return (status_kilobytes("VmHWM:") - before) / 1024;
+}
 
 // Four upright bands of grey 0, 85, 170 and 255: exact at every PNG depth
 // but 1, where the two dark bands are black and the two light ones white.
@@ -297,6 +317,52 @@ TEST_F(ImageDecodeTest, DecodersReadNoFurtherThanThePicture) {
     bitmap = jpeg_load(&slow);
     EXPECT_NE(bitmap, nullptr);
     if (bitmap) destroy_bitmap(bitmap);
+}
+
+// A chunk's length can claim 2 GB in a file of a hundred bytes, and libpng
+// would allocate and clear that much before finding the data missing.  Text
+// is passed over, and no chunk gets a block of that size.
+TEST_F(ImageDecodeTest, ChunksClaimingGigabytesTakeNoMemory) {
+    png_spec spec;
+    const picture_bytes png = make_png(spec, busy());
+    picture_bytes comment = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    comment.resize(100 * 1024, 'a');
+    constexpr uint32_t kTwoGigabytes = 0x7FFFFFF0;
+    const picture_bytes cut = {'a', 0, 'b'};  // where the data stops
+    const struct {
+        const char *name;
+        picture_bytes bytes;
+        bool decodes;
+    } cases[] = {
+        {"tEXt claiming 2 GB", png_with_chunk(png, "tEXt", cut, kTwoGigabytes), false},
+        {"zTXt claiming 2 GB", png_with_chunk(png, "zTXt", cut, kTwoGigabytes), false},
+        {"iTXt claiming 2 GB", png_with_chunk(png, "iTXt", cut, kTwoGigabytes), false},
+        {"sPLT claiming 2 GB", png_with_chunk(png, "sPLT", cut, kTwoGigabytes), false},
+        {"a real tEXt of 100 KB", png_with_chunk(png, "tEXt", comment), true},
+    };
+    for (const auto &c : cases) {
+        BITMAP *bitmap = nullptr;
+        EXPECT_LT(peak_growth_mb([&] { bitmap = decode_png(c.bytes); }), 64) << c.name;
+        EXPECT_EQ(bitmap != nullptr, c.decodes) << c.name;
+        if (bitmap) destroy_bitmap(bitmap);
+    }
+}
+
+// Every scan walks the whole picture again: a few kilobytes of tiny scans
+// would cost seconds.  A picture in more scans than a real one uses is
+// refused as damaged.
+TEST_F(ImageDecodeTest, JpegInMoreScansThanARealPictureIsRefused) {
+    const struct {
+        int scans;
+        bool decodes;
+    } cases[] = {{2, true}, {10, true}, {100, true}, {101, false}, {499, false}};
+    for (auto c : cases) {
+        BITMAP *bitmap = decode_jpeg(make_jpeg_scans(32, 32, c.scans, solid(grey(90))));
+        EXPECT_EQ(bitmap != nullptr, c.decodes) << c.scans << " scans";
+        if (!bitmap) continue;
+        expect_colour(bitmap, 5, 5, grey(90));
+        destroy_bitmap(bitmap);
+    }
 }
 
 TEST_F(ImageDecodeTest, DamagedPicturesGiveNone) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drivers/allegro/picture_cache.h"
+#include "glk/blorb/blorb.h"
 #include "tests/drivers/allegro/picture_fakes.h"
 #include "tests/support/fake_screen.h"
 
@@ -77,6 +78,35 @@ TEST_F(PictureCacheTest, GetInfoAnswersTheSizeOrZero) {
     EXPECT_EQ(width, 7u);
     EXPECT_TRUE(gMessages.empty());
     EXPECT_TRUE(gErrors.empty());
+}
+
+// The story file is read once per decode, and no further than the image:
+// what follows it (in the resource, before its end marker or in its
+// compressed data) would otherwise be read, or inflated, at every decode.
+TEST_F(PictureCacheTest, ADecodeReadsThePictureOnceAndNothingAfterIt) {
+    blorb_chunk_result chunk{};
+    ASSERT_EQ(blorb_resource_chunk(get_resource_map(), blorb_method_FilePos, &chunk, blorb_ID_Pict, kRedTall),
+              blorb_err_None);
+    glui32 before = story_reads();
+    EXPECT_EQ(glk_image_get_info(kRedTall, nullptr, nullptr), 0xFFFFFFFFu);
+    EXPECT_LE(story_reads() - before, chunk.length + 4);  // the signature, looked at first
+
+    const struct {
+        const char *name;
+        glui32 picture;
+    } cases[] = {
+        {"PNG, filler after its end chunk", kPngThenFiller},
+        {"JPEG, filler after its end marker", kJpegThenFiller},
+        {"JPEG, filler before its end marker", kJpegFillerBeforeEnd},
+        {"PNG, compressed data running on past the image", kPngCompressedTail},
+    };
+    for (const auto &c : cases) {
+        glui32 width = 0, height = 0;
+        before = story_reads();
+        EXPECT_EQ(glk_image_get_info(c.picture, &width, &height), 0xFFFFFFFFu) << c.name;
+        EXPECT_EQ(width, 16u) << c.name;
+        EXPECT_LT(story_reads() - before, kFiller / 8) << c.name;
+    }
 }
 
 TEST_F(PictureCacheTest, AMissingPictureShowsTheBlorbMessageAndWaitsForAKey) {

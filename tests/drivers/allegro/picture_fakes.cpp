@@ -56,8 +56,18 @@ void open_story() {
     b.resource("Pict", kYellowTall, b.add("PNG ", solid_png(8, 48, {255, 255, 0, 255})));
     b.resource("Pict", kShortChunk, b.add("PNG ", {0x89, 'P'}));
     b.resource("Pict", kBroken, b.add("PNG ", truncated(solid_png(8, 8, {1, 2, 3, 255}), 40)));
+    b.resource("Pict", kNarrow, b.add("PNG ", solid_png(125, 20, {0, 255, 255, 255})));
     for (glui32 n = 0; n <= 10; n++)
         b.resource("Pict", kFirstSmall + n, b.add("PNG ", solid_png(n + 1, n + 1, {9, 9, 9, 255})));
+    const picture_bytes png = solid_png(16, 16, {5, 5, 5, 255});
+    const picture_bytes jpeg = make_jpeg(16, 16, true, false, solid({5, 5, 5, 255}));
+    picture_bytes png_then_filler = png, jpeg_then_filler = jpeg;
+    png_then_filler.resize(png.size() + kFiller, 0);
+    jpeg_then_filler.resize(jpeg.size() + kFiller, 0);
+    b.resource("Pict", kPngThenFiller, b.add("PNG ", png_then_filler));
+    b.resource("Pict", kJpegThenFiller, b.add("JPEG", jpeg_then_filler));
+    b.resource("Pict", kJpegFillerBeforeEnd, b.add("JPEG", jpeg_with_filler(jpeg, kFiller)));
+    b.resource("Pict", kPngCompressedTail, b.add("PNG ", png_with_compressed_tail(png, kFiller, 0)));
     // The last chunk: a PNG whose end chunk lies just past the container,
     // where only a decoder reading beyond its resource would find it.
     picture_bytes runs_on;

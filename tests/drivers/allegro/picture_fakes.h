@@ -25,9 +25,18 @@ enum : glui32 {
     kShortChunk = 5,    // two bytes
     kBroken = 6,        // a PNG cut short
     kRunsOn = 7,        // a PNG without its end chunk, which follows the container
+    kNarrow = 8,        // PNG 125 x 20, cyan: 3 pixels short of its 16 cells
     kFirstSmall = 10,   // 10-20: PNGs of 1 x 1 to 11 x 11
+    // 16 x 16 pictures followed by kFiller bytes they do not need: after the
+    // end chunk or marker in the resource, before the end marker, or inside
+    // the compressed image data past the last row.
+    kPngThenFiller = 30,
+    kJpegThenFiller = 31,
+    kJpegFillerBeforeEnd = 32,
+    kPngCompressedTail = 33,
     kMissing = 99,
 };
+constexpr size_t kFiller = 256 * 1024;
 
 // Pixel values on the 16-bit surface.
 int pixel_of(glui32 rgb);

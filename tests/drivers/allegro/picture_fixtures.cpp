@@ -3,7 +3,9 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
@@ -206,5 +208,151 @@ picture_bytes jpeg_with_size(const picture_bytes &jpeg, uint16_t width, uint16_t
             break;
         }
     }
+    return out;
+}
+
+namespace {
+
+uint32_t get32(const picture_bytes &bytes, size_t at) {
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+           bytes[at + 3];
+}
+
+void append_chunk(picture_bytes &out, const char *type, const uint8_t *data, size_t length,
+                  uint32_t declared) {
+    const size_t at = out.size();
+    out.resize(at + 8);
+    put32(out, at, declared);
+    std::memcpy(&out[at + 4], type, 4);
+    out.insert(out.end(), data, data + length);
+    out.resize(out.size() + 4);
+    put32(out, out.size() - 4, uint32_t(crc32(0, &out[at + 4], uInt(4 + length))));
+}
+
+// Runs `bytes` through a zlib stream, `deflate` or `inflate`, appending its
+// output to `out`; false when the stream fails.
+template <typename Step>
+bool zlib_run(z_stream &z, const uint8_t *bytes, size_t length, int flush, Step step,
+              picture_bytes &out) {
+    uint8_t buffer[65536];
+    z.next_in = const_cast<uint8_t *>(bytes);
+    z.avail_in = uInt(length);
+    for (;;) {
+        z.next_out = buffer;
+        z.avail_out = sizeof buffer;
+        const int result = step(&z, flush);
+        out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+        if (result == Z_STREAM_END) return true;
+        if (result != Z_OK && result != Z_BUF_ERROR) return false;
+        if (z.avail_in == 0 && z.avail_out != 0) return true;
+    }
+}
+
+}  // namespace
+
+picture_bytes png_with_chunk(const picture_bytes &png, const char *type, const picture_bytes &data,
+                             uint32_t declared) {
+    const size_t after_header = find_chunk(png, "IHDR") + 12 + 13;
+    picture_bytes out(png.begin(), png.begin() + long(after_header));
+    append_chunk(out, type, data.data(), data.size(), declared ? declared : uint32_t(data.size()));
+    out.insert(out.end(), png.begin() + long(after_header), png.end());
+    return out;
+}
+
+picture_bytes png_with_compressed_tail(const picture_bytes &png, uint64_t tail, int level) {
+    // The image data as it was compressed, then as rows.
+    picture_bytes compressed, rows, out;
+    size_t first = 0, end = 0;
+    for (size_t at = 8; at + 12 <= png.size(); at += 12 + get32(png, at)) {
+        if (std::memcmp(&png[at + 4], "IDAT", 4) != 0) continue;
+        if (!first) first = at;
+        end = at + 12 + get32(png, at);
+        compressed.insert(compressed.end(), &png[at + 8], &png[at + 8] + get32(png, at));
+    }
+    z_stream z = {};
+    inflateInit(&z);
+    zlib_run(z, compressed.data(), compressed.size(), Z_NO_FLUSH, inflate, rows);
+    inflateEnd(&z);
+
+    compressed.clear();
+    z = {};
+    deflateInit(&z, level);
+    zlib_run(z, rows.data(), rows.size(), Z_NO_FLUSH, deflate, compressed);
+    const std::vector<uint8_t> zeros(1 << 20, 0);
+    for (uint64_t left = tail; left > 0;) {
+        const size_t n = size_t(std::min<uint64_t>(left, zeros.size()));
+        zlib_run(z, zeros.data(), n, Z_NO_FLUSH, deflate, compressed);
+        left -= n;
+    }
+    zlib_run(z, nullptr, 0, Z_FINISH, deflate, compressed);
+    deflateEnd(&z);
+
+    // Chunks of 64 KB, as encoders write them.
+    out.assign(png.begin(), png.begin() + long(first));
+    for (size_t at = 0; at < compressed.size(); at += 65536) {
+        const size_t n = std::min<size_t>(65536, compressed.size() - at);
+        append_chunk(out, "IDAT", &compressed[at], n, uint32_t(n));
+    }
+    out.insert(out.end(), png.begin() + long(end), png.end());
+    return out;
+}
+
+picture_bytes jpeg_with_filler(const picture_bytes &jpeg, size_t filler) {
+    picture_bytes out(jpeg.begin(), jpeg.end() - 2);
+    for (size_t i = 0; i < filler; i++) out.push_back(uint8_t(i % 255));
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+picture_bytes make_jpeg_scans(uint32_t width, uint32_t height, int scans, const pixel_source &pixels) {
+    // The DC scan, then the AC coefficients: in bands while there are
+    // fewer scans than coefficients, else one scan each with up to ten
+    // refinements spread over them.
+    constexpr int kCoefficients = 63, kMostRefinements = 10;
+    std::vector<jpeg_scan_info> script;
+    auto add = [&](int from, int to, int high, int low) {
+        jpeg_scan_info scan = {};
+        scan.comps_in_scan = 1;
+        scan.Ss = from, scan.Se = to, scan.Ah = high, scan.Al = low;
+        script.push_back(scan);
+    };
+    add(0, 0, 0, 0);
+    const int ac = std::clamp(scans - 1, 1, kCoefficients * (kMostRefinements + 1));
+    if (ac <= kCoefficients) {
+        for (int band = 0; band < ac; band++)
+            add(1 + band * kCoefficients / ac, (band + 1) * kCoefficients / ac, 0, 0);
+    } else {
+        const int refinements = ac - kCoefficients;
+        for (int k = 1; k <= kCoefficients; k++) {
+            const int bits = refinements / kCoefficients + (k <= refinements % kCoefficients ? 1 : 0);
+            add(k, k, 0, bits);
+            for (int bit = bits; bit > 0; bit--) add(k, k, bit, bit - 1);
+        }
+    }
+
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_memory_target target;
+    jpeg_mem_dest(&info, &target.data, &target.size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    info.scan_info = script.data();
+    info.num_scans = int(script.size());
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(width);
+    while (info.next_scanline < height) {
+        for (uint32_t x = 0; x < width; x++) row[x] = pixels(x, info.next_scanline).r;
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    picture_bytes out(target.data, target.data + target.size);
+    std::free(target.data);
     return out;
 }

@@ -56,3 +56,18 @@ picture_bytes png_bad_crc(const picture_bytes &png);
 picture_bytes png_with_size(const picture_bytes &png, uint32_t width, uint32_t height);
 // The SOF marker's width and height replaced.
 picture_bytes jpeg_with_size(const picture_bytes &jpeg, uint16_t width, uint16_t height);
+
+// Hostile copies.
+// A chunk of `type` holding `data` put in after IHDR.  Its length field says
+// `declared` bytes when that is given, so it can claim far more than the
+// file holds.
+picture_bytes png_with_chunk(const picture_bytes &png, const char *type, const picture_bytes &data,
+                             uint32_t declared = 0);
+// The image data compressed again (zlib level `level`) with `tail` zero
+// bytes after the last row: data that inflates on past the image.
+picture_bytes png_with_compressed_tail(const picture_bytes &png, uint64_t tail, int level);
+// `filler` bytes (none of them 0xFF) put in before the end marker.
+picture_bytes jpeg_with_filler(const picture_bytes &jpeg, size_t filler);
+// A progressive grey JPEG stored in `scans` scans (2 to 694): each AC
+// coefficient in a scan of its own, then refined bit by bit.
+picture_bytes make_jpeg_scans(uint32_t width, uint32_t height, int scans, const pixel_source &pixels);

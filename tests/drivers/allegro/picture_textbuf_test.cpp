@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "drivers/allegro/allegro_colors.h"
 #include "drivers/allegro/allegro_surface.h"
 #include "drivers/allegro/picture_textbuf.h"
+#include "glk/core/styles_rebuild.h"
 #include "glk/windows/textbuf.h"
 #include "tests/drivers/allegro/picture_fakes.h"
 
@@ -128,6 +130,51 @@ TEST_F(PictureTextbufTest, QueuedPicturesLandByAlignmentInsideTheirWindow) {
         EXPECT_EQ(got.right, c.want.right) << c.name;
         EXPECT_EQ(got.bottom, c.want.bottom) << c.name;
     }
+}
+
+// The text redraw passes over a picture's cells, so what the picture leaves
+// of them on its row (3 pixels beside a 125-pixel picture in 8-pixel cells,
+// the row's height around a low one, all of a right-margin picture's)
+// showed whatever was drawn there before, say after scrolling back.  It
+// shows the window's background.
+TEST_F(PictureTextbufTest, CellsAPictureLeavesShowTheWindowBackground) {
+    struct {
+        const char *name;
+        glui32 picture, colour;
+        glsi32 alignment;
+        const char *before;
+        int row, column, cells;  // the picture's place on its row
+        int background;          // pixels of those cells left to the background
+    } cases[] = {
+        {"InlineUp", kNarrow, 0x00FFFF, imagealign_InlineUp, "ab", 1, 2, 16, 3 * 16},
+        {"InlineDown", kNarrow, 0x00FFFF, imagealign_InlineDown, "ab", 0, 2, 16, 3 * 16},
+        {"MarginLeft", kNarrow, 0x00FFFF, imagealign_MarginLeft, "", 1, 0, 16, 3 * 16},
+        {"MarginRight, drawn at the right edge", kNarrow, 0x00FFFF, imagealign_MarginRight, "", 1, 0, 16,
+         16 * 8 * 16},
+        {"InlineCenter, lower than its row", kFirstSmall + 4, 0x090909, imagealign_InlineCenter, "ab", 0, 2, 1,
+         8 * 16 - 5 * 5},
+    };
+    const int stale = pixel_of(0xFF00FF), blue = surface_pixel(palette_pixel(1));
+    for (auto &c : cases) {
+        SetUp();
+        screen_background_color = 1;
+        winid_t win = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 1);
+        glk_put_string_stream(glk_window_get_stream(win), const_cast<char *>(c.before));
+        ASSERT_EQ(glk_image_draw(win, c.picture, c.alignment, 0), kDrawn) << c.name;
+        clear_to_color(allegro_surface.target, stale);
+        windows_update();
+        int background = 0, other = 0;
+        for (int y = c.row * 16; y < (c.row + 1) * 16; y++)
+            for (int x = c.column * 8; x < (c.column + c.cells) * 8; x++) {
+                const int pixel = getpixel(allegro_surface.target, x, y);
+                if (pixel == blue) background++;
+                else if (pixel != pixel_of(c.colour)) other++;
+            }
+        EXPECT_EQ(background, c.background) << c.name;
+        EXPECT_EQ(other, 0) << c.name;
+        TearDown();
+    }
+    screen_background_color = 0;
 }
 
 TEST_F(PictureTextbufTest, QueueIsDrawnOnceAndEmptied) {

@@ -35,7 +35,8 @@ struct graphics_operations {
                       glui32 height);
     void (*set_background)(window_record *win, glui32 color);
     void (*get_size)(window_record *win, glui32 *width, glui32 *height);
-    // A Fixed split's size for a new graphics window, in cells.
+    // A Fixed split's size in cells for a graphics key window, whose size
+    // the story gives in pixels.
     glui32 (*size_to_cells)(glui32 size, glui32 method);
     // Pictures in text buffers: queued by the redraw, drawn at its end.
     void (*queue_image)(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t row,

@@ -3,6 +3,7 @@
 
 #include "glk/core/screen_driver.h"
 #include "glk/core/settings.h"
+#include "glk/windows/kinds.h"
 #include "glk/windows/pair.h"
 
 void pair_set_method(pair_record *pair, glui32 method) {
@@ -32,14 +33,20 @@ void pair_destroy(pair_record *pair) {
     std::free(pair);
 }
 
+// A graphics window's Fixed size is kept in pixels, as the story gave it
+// and reads it back; the layout turns it into cells every time, in the
+// direction the split has now.
 static int32_t key_side_size(const pair_record *pair, int32_t extent) {
     switch (pair->division) {
     case winmethod_Fixed: {
         const window_record *key = pair->key;
         if (!key) return 0;
-        if (key->type == wintype_TextBuffer || key->type == wintype_TextGrid ||
-            key->type == wintype_Graphics)
-            return pair->size;
+        if (key->type == wintype_TextBuffer || key->type == wintype_TextGrid) return pair->size;
+        if (key->type == wintype_Graphics) {
+            glui32 method = glui32(pair->direction) | glui32(pair->division);
+            glui32 cells = installed_graphics->size_to_cells(glui32(pair->size), method);
+            return cells > glui32(INT32_MAX) ? INT32_MAX : int32_t(cells);
+        }
         return 0;
     }
     case winmethod_Proportional:

@@ -16,7 +16,8 @@ struct pair_record {
     int32_t division;        // winmethod_Fixed or winmethod_Proportional
     window_record *key;      // the window whose size the split keeps
     int32_t key_damaged;     // 1 after the key window was destroyed
-    int32_t size;            // cells (Fixed) or percent (Proportional)
+    int32_t size;            // Fixed: cells, pixels for a graphics key window;
+                             // Proportional: percent
 };
 
 pair_record *pair_create(window_record *win, glui32 method, window_record *key, glui32 size);

@@ -24,8 +24,7 @@ bool method_is_valid(glui32 method) {
 
 // Makes the kind data of a new window; false when the window must go again
 // (the caller reports nothing when `*report` is null).
-bool kind_create(window_record *win, glui32 wintype, glui32 method, glui32 *size,
-                 const char **report) {
+bool kind_create(window_record *win, glui32 wintype, const char **report) {
     *report = nullptr;
     switch (wintype) {
     case wintype_Pair:
@@ -36,8 +35,6 @@ bool kind_create(window_record *win, glui32 wintype, glui32 method, glui32 *size
     case wintype_TextGrid: win->data.textgrid = textgrid_create(win); break;
     case wintype_Graphics:
         win->data.graphics = installed_graphics->create(win);
-        if ((method & winmethod_DivisionMask) == winmethod_Fixed)
-            *size = installed_graphics->size_to_cells(*size, method);
         return win->data.any != nullptr;
     default: return false;
     }
@@ -89,7 +86,7 @@ winid_t glk_window_open(winid_t split, glui32 method, glui32 size, glui32 wintyp
         return nullptr;
     }
     const char *report;
-    if (!kind_create(win, wintype, method, &size, &report)) {
+    if (!kind_create(win, wintype, &report)) {
         if (report) library_error(report);
         window_delete_record(win);
         return nullptr;

@@ -89,7 +89,7 @@ void fake_graphics_get_size(window_record *win, glui32 *width, glui32 *height) {
 glui32 fake_graphics_size_to_cells(glui32 size, glui32 method) {
     if ((method & winmethod_DivisionMask) != winmethod_Fixed) return size;
     glui32 cell = (method & winmethod_DirMask) <= winmethod_Right ? kCellWidth : kCellHeight;
-    return (size + cell - 1) / cell;
+    return glui32((uint64_t(size) + cell - 1) / cell);
 }
 
 void fake_queue_image(int32_t, int32_t, int32_t, int32_t, int32_t row, int32_t column,

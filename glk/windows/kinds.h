@@ -14,7 +14,8 @@ void textgrid_update(window_record *win);
 void textgrid_clear(window_record *win);
 void textgrid_put_char(window_record *win, unsigned char ch);
 void textgrid_move_cursor(window_record *win, glui32 x, glui32 y);
-void textgrid_cursor(window_record *win, int32_t *column, int32_t *row);
+// Where the grid's cursor stands; false when it has run off the grid.
+bool textgrid_cursor(window_record *win, int32_t *column, int32_t *row);
 void textgrid_request_line(window_record *win, char *buffer, glui32 maximum, glui32 initial);
 void textgrid_cancel_line(window_record *win, event_t *event);
 

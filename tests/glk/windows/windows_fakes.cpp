@@ -142,6 +142,13 @@ void WindowsTest::TearDown() {
         << "first violation: " << fake_screen().violations.front();
 }
 
+std::string last_move() {
+    const std::vector<std::string> &calls = fake_screen().calls;
+    for (auto call = calls.rbegin(); call != calls.rend(); ++call)
+        if (call->rfind("screen_move ", 0) == 0) return *call;
+    return "(none)";
+}
+
 std::string screen_text(int32_t row) {
     std::string text = fake_screen_row_text(row);
     while (!text.empty() && text.back() == ' ') text.pop_back();

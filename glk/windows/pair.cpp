@@ -26,28 +26,24 @@ pair_record *pair_create(window_record *win, glui32 method, window_record *key, 
     return pair;
 }
 
-void pair_destroy(pair_record *pair) {
+void pair_destroy(window_record *win) {
+    pair_record *pair = win->data.pair;
     if (!pair) return;
     pair->window = nullptr;
     pair->child1 = pair->child2 = pair->key = nullptr;
     std::free(pair);
 }
 
-// A graphics window's Fixed size is kept in pixels, as the story gave it
-// and reads it back; the layout turns it into cells every time, in the
-// direction the split has now.
+// The Fixed size is kept as the story gave it (a graphics window's in
+// pixels, as the story reads it back); the key window's kind turns it into
+// cells every time, in the direction the split has now.
 static int32_t key_side_size(const pair_record *pair, int32_t extent) {
     switch (pair->division) {
     case winmethod_Fixed: {
         const window_record *key = pair->key;
-        if (!key) return 0;
-        if (key->type == wintype_TextBuffer || key->type == wintype_TextGrid) return pair->size;
-        if (key->type == wintype_Graphics) {
-            glui32 method = glui32(pair->direction) | glui32(pair->division);
-            glui32 cells = installed_graphics->size_to_cells(glui32(pair->size), method);
-            return cells > glui32(INT32_MAX) ? INT32_MAX : int32_t(cells);
-        }
-        return 0;
+        if (!key || !key->kind->fixed_cells) return 0;
+        glui32 method = glui32(pair->direction) | glui32(pair->division);
+        return key->kind->fixed_cells(glui32(pair->size), method);
     }
     case winmethod_Proportional:
         return int32_t(uint32_t(extent) * uint32_t(pair->size) / 100u);

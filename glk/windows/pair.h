@@ -21,7 +21,8 @@ struct pair_record {
 };
 
 pair_record *pair_create(window_record *win, glui32 method, window_record *key, glui32 size);
-void pair_destroy(pair_record *pair);
+// Frees the record; the children are the caller's.
+void pair_destroy(window_record *win);
 // Direction, division and the flags derived from them.
 void pair_set_method(pair_record *pair, glui32 method);
 void pair_rearrange(window_record *win, window_box box);

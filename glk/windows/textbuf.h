@@ -107,7 +107,8 @@ struct textbuf_record {
 };
 
 // Window-kind operations.
-textbuf_record *textbuf_create(window_record *win);
+// Makes the window's record; false when memory runs out.
+bool textbuf_create(window_record *win);
 void textbuf_destroy(window_record *win);
 void textbuf_rearrange(window_record *win, window_box box);
 void textbuf_redraw_all(window_record *win);

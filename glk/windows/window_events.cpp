@@ -13,14 +13,8 @@ int32_t windows_want_mouse() {
 }
 
 void windows_update() {
-    for (window_record *win = window_list; win; win = win->next) {
-        switch (win->type) {
-        case wintype_TextBuffer: textbuf_update(win); break;
-        case wintype_TextGrid: textgrid_update(win); break;
-        case wintype_Graphics: installed_graphics->update(win); break;
-        default: break;
-        }
-    }
+    for (window_record *win = window_list; win; win = win->next)
+        if (win->kind->update) win->kind->update(win);
 }
 
 void buffers_page(int32_t show_all) {
@@ -94,9 +88,7 @@ void cursor_to_focus() {
     window_record *win = focus_window;
     if (root_window && win && !box_is_empty(win->box)) {
         int32_t x = 0, y = 0;
-        bool typing_here = false;
-        if (win->type == wintype_TextBuffer) typing_here = textbuf_cursor(win, &x, &y);
-        else if (win->type == wintype_TextGrid) typing_here = textgrid_cursor(win, &x, &y);
+        bool typing_here = win->kind->cursor && win->kind->cursor(win, &x, &y);
         const window_box &box = win->box;
         x = clamp(x, 0, box.right - box.left - 1);
         y = clamp(y, 0, box.bottom - box.top - 1);

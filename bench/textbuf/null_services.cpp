@@ -47,6 +47,7 @@ const screen_driver null_screen_driver = {
     .screen_attr_on = no_attribute,
     .screen_background = same_background,
     .screen_draw_cursor = nothing,
+    .screen_hide_cursor = nothing,
     .key_available = zero,
     .key_wait = zero_after,
     .key_get = enter,

@@ -60,6 +60,7 @@ void allegro_surface_attach(BITMAP *target, FONT *font, int32_t width, int32_t h
     d.columns = width / s.cell_width;
     d.rows = height / s.cell_height;
     d.x = d.y = 0;
+    d.cursor_hidden = false;
     d.pan_x = d.pan_y = 0;
     d.pan_limit_x = std::max(0, width - d.screen_width);
     d.pan_limit_y = std::max(0, height - d.screen_height);
@@ -97,6 +98,7 @@ void allegro_screen_refresh() {
 void allegro_screen_redraw_all() { d.last_cleared = -1; }
 
 void allegro_screen_move(int32_t row, int32_t column) {
+    d.cursor_hidden = false;
     d.x = clamp_position(int64_t(column) * s.cell_width);
     d.y = clamp_position(int64_t(row) * s.cell_height);
 }
@@ -129,6 +131,9 @@ text_attribute allegro_background(text_attribute a) {
 }
 
 void allegro_draw_cursor() {
-    if (s.target && d.font) invert_block(d.x, d.y, text_length(d.font, "_"), text_height(d.font));
+    if (s.target && d.font && !d.cursor_hidden)
+        invert_block(d.x, d.y, text_length(d.font, "_"), text_height(d.font));
     allegro_screen_refresh();
 }
+
+void allegro_hide_cursor() { d.cursor_hidden = true; }

@@ -65,6 +65,7 @@ const screen_driver allegro_screen_driver = {
     .screen_attr_on = allegro_attr_on,
     .screen_background = allegro_background,
     .screen_draw_cursor = allegro_draw_cursor,
+    .screen_hide_cursor = allegro_hide_cursor,
     .key_available = allegro_key_available,
     .key_wait = allegro_key_wait,
     .key_get = allegro_key_get,

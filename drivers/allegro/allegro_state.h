@@ -21,6 +21,7 @@ struct allegro_driver_state {
     int32_t pan_limit_x = 0, pan_limit_y = 0;
     int32_t columns = 0, rows = 0;
     int32_t x = 0, y = 0;              // drawing position in pixels
+    bool cursor_hidden = false;        // no cursor here until the next move
     text_attribute attribute = 0;      // drawing attribute
     text_colors colors;                // text colours and their attribute
     int32_t clear_color = 0;
@@ -80,6 +81,7 @@ void allegro_attr_set(text_attribute a);
 void allegro_attr_on(text_attribute flags);
 text_attribute allegro_background(text_attribute a);
 void allegro_draw_cursor();
+void allegro_hide_cursor();
 int32_t allegro_key_available();
 int32_t allegro_key_wait(int32_t milliseconds);
 library_key_code allegro_key_get();

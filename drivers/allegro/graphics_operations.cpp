@@ -4,8 +4,21 @@
 #include "drivers/allegro/picture_textbuf.h"
 
 const graphics_operations allegro_graphics_operations = {
-    graphics_create,         graphics_destroy,    graphics_rearrange,     graphics_redraw,
-    graphics_update,         graphics_clear,      graphics_erase_rect,    graphics_fill_rect,
-    graphics_set_background, graphics_get_size,   graphics_size_to_cells, textbuf_queue_image,
-    textbuf_draw_queued_images,
+    .kind =
+        {
+            .type = wintype_Graphics,
+            .create = graphics_create,
+            .destroy = graphics_destroy,
+            .rearrange = graphics_rearrange,
+            .redraw = graphics_redraw,
+            .update = graphics_update,
+            .clear = graphics_clear,
+            .get_size = graphics_get_size,
+            .fixed_cells = graphics_size_to_cells,
+        },
+    .erase_rect = graphics_erase_rect,
+    .fill_rect = graphics_fill_rect,
+    .set_background = graphics_set_background,
+    .queue_image = textbuf_queue_image,
+    .draw_queued_images = textbuf_draw_queued_images,
 };

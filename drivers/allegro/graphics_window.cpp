@@ -42,15 +42,17 @@ int color_to_pixel(BITMAP *bitmap, glui32 color) {
                          color & 0xFF);
 }
 
-graphics_record *graphics_create(window_record *win) {
+bool graphics_create(window_record *win) {
     graphics_record *g = static_cast<graphics_record *>(std::calloc(1, sizeof(graphics_record)));
-    if (!g) return nullptr;
+    if (!g) return false;
     g->window = win;
     g->background = kWhite;
-    return g;
+    win->data.graphics = g;
+    return true;
 }
 
-void graphics_destroy(graphics_record *g) {
+void graphics_destroy(window_record *win) {
+    graphics_record *g = graphics_of(win);
     if (!g) return;
     if (g->bitmap) destroy_bitmap(g->bitmap);
     std::free(g);
@@ -121,12 +123,12 @@ void graphics_get_size(window_record *win, glui32 *width, glui32 *height) {
     if (height) *height = bitmap ? glui32(bitmap->h) : 0;
 }
 
-glui32 graphics_size_to_cells(glui32 size, glui32 method) {
-    if ((method & winmethod_DivisionMask) != winmethod_Fixed) return size;
+// Far more cells than any screen has stay far more, never negative.
+int32_t graphics_size_to_cells(glui32 size, glui32 method) {
     const glui32 direction = method & winmethod_DirMask;
     const int32_t cell = direction == winmethod_Left || direction == winmethod_Right
                              ? allegro_surface.cell_width
                              : allegro_surface.cell_height;
-    if (cell <= 0) return size;
-    return glui32((uint64_t(size) + uint64_t(cell) - 1) / uint64_t(cell));
+    const uint64_t cells = cell > 0 ? (uint64_t(size) + uint64_t(cell) - 1) / uint64_t(cell) : size;
+    return cells > uint64_t(INT32_MAX) ? INT32_MAX : int32_t(cells);
 }

@@ -20,10 +20,10 @@ struct graphics_record {
 // A Glk colour (0xRRGGBB) as a pixel of the given bitmap.
 int color_to_pixel(BITMAP *bitmap, glui32 color);
 
-// The window kind's operations (the window tree calls them through
-// graphics_operations, glk/windows/kinds.h).
-graphics_record *graphics_create(window_record *win);
-void graphics_destroy(graphics_record *graphics);
+// The window kind's operations (the window system calls them through the
+// kind's record in graphics_operations, glk/windows/kinds.h).
+bool graphics_create(window_record *win);
+void graphics_destroy(window_record *win);
 void graphics_rearrange(window_record *win, window_box box);
 void graphics_redraw(window_record *win);
 void graphics_update(window_record *win);
@@ -33,7 +33,9 @@ void graphics_fill_rect(window_record *win, glui32 color, glsi32 left, glsi32 to
                         glui32 height);
 void graphics_set_background(window_record *win, glui32 color);
 void graphics_get_size(window_record *win, glui32 *width, glui32 *height);
-glui32 graphics_size_to_cells(glui32 size, glui32 method);
+// A Fixed split's size in pixels as cells across the split's direction,
+// rounded up.
+int32_t graphics_size_to_cells(glui32 size, glui32 method);
 
 // Graphics windows and pictures in text buffers, as the graphical program
 // installs them.

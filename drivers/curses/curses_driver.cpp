@@ -34,6 +34,7 @@ const screen_driver curses_screen_driver = {
     .screen_attr_on = curses_attr_on,
     .screen_background = curses_background,
     .screen_draw_cursor = curses_draw_cursor,
+    .screen_hide_cursor = nullptr,  // the terminal's cursor shows wherever it stands
     .key_available = curses_key_available,
     .key_wait = curses_key_wait,
     .key_get = curses_key_get,

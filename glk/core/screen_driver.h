@@ -99,6 +99,10 @@ struct screen_driver {
     void (*screen_attr_on)(text_attribute flags);
     text_attribute (*screen_background)(text_attribute a);
     void (*screen_draw_cursor)();
+    // No cursor at the drawing position until the next screen_move:
+    // screen_draw_cursor then shows none.  Optional: a terminal, whose
+    // cursor always stands somewhere, has none and keeps it at the position.
+    void (*screen_hide_cursor)();
     int32_t (*key_available)();
     int32_t (*key_wait)(int32_t milliseconds);
     library_key_code (*key_get)();
@@ -144,6 +148,9 @@ inline void screen_attr_set(text_attribute a) { installed_screen_driver->screen_
 inline void screen_attr_on(text_attribute flags) { installed_screen_driver->screen_attr_on(flags); }
 inline text_attribute screen_background(text_attribute a) { return installed_screen_driver->screen_background(a); }
 inline void screen_draw_cursor() { installed_screen_driver->screen_draw_cursor(); }
+inline void screen_hide_cursor() {
+    if (installed_screen_driver->screen_hide_cursor) installed_screen_driver->screen_hide_cursor();
+}
 
 // Nonzero when a click was detected or a key waits; never waits.
 inline int32_t key_available() { return installed_screen_driver->key_available(); }

@@ -4,13 +4,16 @@
 #include "glk/core/screen_driver.h"
 #include "glk/windows/blank.h"
 
-blank_record *blank_create(window_record *win) {
+bool blank_create(window_record *win) {
     blank_record *blank = static_cast<blank_record *>(std::calloc(1, sizeof(blank_record)));
-    if (blank) blank->window = win;
-    return blank;
+    if (!blank) return false;
+    blank->window = win;
+    win->data.blank = blank;
+    return true;
 }
 
-void blank_destroy(blank_record *blank) {
+void blank_destroy(window_record *win) {
+    blank_record *blank = win->data.blank;
     if (!blank) return;
     blank->window = nullptr;
     std::free(blank);

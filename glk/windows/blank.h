@@ -7,7 +7,8 @@ struct blank_record {
     window_record *window;
 };
 
-blank_record *blank_create(window_record *win);
-void blank_destroy(blank_record *blank);
+// The window's record; false when memory runs out.
+bool blank_create(window_record *win);
+void blank_destroy(window_record *win);
 void blank_rearrange(window_record *win, window_box box);
 void blank_redraw(window_record *win);

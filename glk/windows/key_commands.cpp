@@ -10,6 +10,7 @@
 #include "glk/core/prompt.h"
 #include "glk/windows/editor.h"
 #include "glk/windows/keymaps.h"
+#include "glk/windows/kinds.h"
 
 namespace {
 
@@ -39,16 +40,11 @@ void run_and_wait(const char *path) {
 void maps_for(const window_record *win, const key_map_entry *maps[3]) {
     const key_map_entry *global = key_maps[key_map_global_index];
     maps[0] = maps[1] = maps[2] = global;
-    if (!win) return;
-    if (win->type == wintype_TextBuffer) {
-        maps[1] = key_maps[key_map_buffer_index];
-        if (win->line_request) maps[2] = key_maps[key_map_buffer_line_index];
-        else if (win->char_request) maps[2] = key_maps[key_map_buffer_char_index];
-    } else if (win->type == wintype_TextGrid) {
-        maps[1] = key_maps[key_map_grid_index];
-        if (win->line_request) maps[2] = key_maps[key_map_grid_line_index];
-        else if (win->char_request) maps[2] = key_maps[key_map_grid_char_index];
-    }
+    if (!win || win->kind->own_map < 0) return;
+    const window_kind &kind = *win->kind;
+    maps[1] = key_maps[kind.own_map];
+    if (win->line_request && kind.line_map >= 0) maps[2] = key_maps[kind.line_map];
+    else if (win->char_request && kind.char_map >= 0) maps[2] = key_maps[kind.char_map];
 }
 
 }  // namespace

@@ -6,8 +6,7 @@
 
 #include "glk/core/message.h"
 #include "glk/windows/keymaps.h"
-#include "glk/windows/pager.h"
-#include "glk/windows/textbuf.h"
+#include "glk/windows/kinds.h"
 
 namespace {
 
@@ -33,24 +32,6 @@ key_action binding_answer(const command_entry &c, const window_record *win) {
     return key_action{nullptr, 0};
 }
 
-key_action grid_lookup(const window_record *win, library_key_code key) {
-    if (const key_map_entry *e = key_map_find(key_maps[key_map_grid_index], key, false))
-        return action_of(e);
-    if (win->line_request) return action_of(key_map_line_find(key_maps[key_map_grid_line_index], key));
-    if (win->char_request) return action_of(key_maps[key_map_grid_char_index]);
-    return key_action{nullptr, 0};
-}
-
-key_action buffer_lookup(const window_record *win, library_key_code key) {
-    if (const key_map_entry *e = key_map_find(key_maps[key_map_buffer_index], key, true))
-        return action_of(e);
-    if (textbuf_has_unseen(win->data.textbuf)) return action_of(key_maps[key_map_buffer_more_index]);
-    if (win->line_request)
-        return action_of(key_map_line_find(key_maps[key_map_buffer_line_index], key));
-    if (win->char_request) return action_of(key_maps[key_map_buffer_char_index]);
-    return key_action{nullptr, 0};
-}
-
 void call(key_action action, window_record *win, library_key_code key) {
     int32_t argument = action.argument;
     if (argument == kPassKey) argument = int32_t(key_to_keycode(key));
@@ -67,6 +48,19 @@ void not_defined(library_key_code key) {
     char text[256];
     std::snprintf(text, sizeof text, "The key <%s> is not currently defined.", key_name(key));
     message_set(text);
+}
+
+// The window's own maps, as its kind names them.
+key_action kind_lookup(const window_record *win, library_key_code key) {
+    const window_kind &kind = *win->kind;
+    if (kind.own_map < 0) return key_action{nullptr, 0};
+    if (const key_map_entry *e = key_map_find(key_maps[kind.own_map], key, kind.own_map_named))
+        return action_of(e);
+    if (kind.paging_map >= 0 && kind.paged(win)) return action_of(key_maps[kind.paging_map]);
+    if (win->line_request && kind.line_map >= 0)
+        return action_of(key_map_line_find(key_maps[kind.line_map], key));
+    if (win->char_request && kind.char_map >= 0) return action_of(key_maps[kind.char_map]);
+    return key_action{nullptr, 0};
 }
 
 }  // namespace
@@ -102,11 +96,7 @@ key_action window_key_lookup(window_record *win, library_key_code key) {
     key_action action = binding_find(win, key);
     if (action.handler) return action;
     if (win->link_request && key == library_key_link_chooser) return link_chooser(win);
-    switch (win->type) {
-    case wintype_TextGrid: return grid_lookup(win, key);
-    case wintype_TextBuffer: return buffer_lookup(win, key);
-    default: return key_action{nullptr, 0};
-    }
+    return kind_lookup(win, key);
 }
 
 void key_dispatch(library_key_code key) {

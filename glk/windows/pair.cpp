@@ -3,6 +3,7 @@
 
 #include "glk/core/screen_driver.h"
 #include "glk/core/settings.h"
+#include "glk/windows/kinds.h"
 #include "glk/windows/pair.h"
 
 void pair_set_method(pair_record *pair, glui32 method) {
@@ -25,22 +26,24 @@ pair_record *pair_create(window_record *win, glui32 method, window_record *key, 
     return pair;
 }
 
-void pair_destroy(pair_record *pair) {
+void pair_destroy(window_record *win) {
+    pair_record *pair = win->data.pair;
     if (!pair) return;
     pair->window = nullptr;
     pair->child1 = pair->child2 = pair->key = nullptr;
     std::free(pair);
 }
 
+// The Fixed size is kept as the story gave it (a graphics window's in
+// pixels, as the story reads it back); the key window's kind turns it into
+// cells every time, in the direction the split has now.
 static int32_t key_side_size(const pair_record *pair, int32_t extent) {
     switch (pair->division) {
     case winmethod_Fixed: {
         const window_record *key = pair->key;
-        if (!key) return 0;
-        if (key->type == wintype_TextBuffer || key->type == wintype_TextGrid ||
-            key->type == wintype_Graphics)
-            return pair->size;
-        return 0;
+        if (!key || !key->kind->fixed_cells) return 0;
+        glui32 method = glui32(pair->direction) | glui32(pair->division);
+        return key->kind->fixed_cells(glui32(pair->size), method);
     }
     case winmethod_Proportional:
         return int32_t(uint32_t(extent) * uint32_t(pair->size) / 100u);

@@ -16,11 +16,13 @@ struct pair_record {
     int32_t division;        // winmethod_Fixed or winmethod_Proportional
     window_record *key;      // the window whose size the split keeps
     int32_t key_damaged;     // 1 after the key window was destroyed
-    int32_t size;            // cells (Fixed) or percent (Proportional)
+    int32_t size;            // Fixed: cells, pixels for a graphics key window;
+                             // Proportional: percent
 };
 
 pair_record *pair_create(window_record *win, glui32 method, window_record *key, glui32 size);
-void pair_destroy(pair_record *pair);
+// Frees the record; the children are the caller's.
+void pair_destroy(window_record *win);
 // Direction, division and the flags derived from them.
 void pair_set_method(pair_record *pair, glui32 method);
 void pair_rearrange(window_record *win, window_box box);

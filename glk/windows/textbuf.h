@@ -107,7 +107,8 @@ struct textbuf_record {
 };
 
 // Window-kind operations.
-textbuf_record *textbuf_create(window_record *win);
+// Makes the window's record; false when memory runs out.
+bool textbuf_create(window_record *win);
 void textbuf_destroy(window_record *win);
 void textbuf_rearrange(window_record *win, window_box box);
 void textbuf_redraw_all(window_record *win);
@@ -143,7 +144,10 @@ bool textbuf_grow_lines(textbuf_line **lines, int32_t *capacity, int32_t needed)
 bool textbuf_grow_items(textbuf_record *tb, int32_t needed);
 
 // Line input, the pager and trimming.
-void textbuf_cursor(window_record *win, int32_t *column, int32_t *row);
+// Where the input cursor stands, relative to the window; true when that is
+// where the player types, false while the input is out of view or the text
+// is scrolled back from its end.
+bool textbuf_cursor(window_record *win, int32_t *column, int32_t *row);
 void textbuf_request_line(window_record *win, char *buffer, glui32 maximum, glui32 initial);
 void textbuf_cancel_line(window_record *win, event_t *event);
 void textbuf_page(window_record *win, int show_all);

@@ -121,7 +121,7 @@ void textbuf_accept_key(window_record *win, int32_t key) {
     event_store(evtype_CharInput, win, glui32(key), 0);
 }
 
-void textbuf_cursor(window_record *win, int32_t *column, int32_t *row) {
+bool textbuf_cursor(window_record *win, int32_t *column, int32_t *row) {
     const textbuf_record *tb = win->data.textbuf;
     int32_t line, x;
     if (win->line_request) {
@@ -131,13 +131,21 @@ void textbuf_cursor(window_record *win, int32_t *column, int32_t *row) {
         line = tb->line_count - 1;
         x = line >= 0 ? tb->lines[line].width : 0;
     }
-    if (line < 0 || line < tb->top_line) {
+    const bool scrolled_back = tb->top_line < tb->line_count - tb->height;
+    if (line < 0) {
         *column = *row = 0;
-    } else if (line - tb->top_line >= tb->height) {
+        return !scrolled_back;
+    }
+    if (line < tb->top_line) {
+        *column = *row = 0;
+        return false;
+    }
+    if (line - tb->top_line >= tb->height) {
         *column = tb->width - 1;
         *row = tb->height - 1;
-    } else {
-        *row = line - tb->top_line;
-        *column = x < tb->width - 1 ? x : tb->width - 1;
+        return false;
     }
+    *row = line - tb->top_line;
+    *column = x < tb->width - 1 ? x : tb->width - 1;
+    return !scrolled_back;
 }

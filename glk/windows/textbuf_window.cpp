@@ -45,9 +45,9 @@ T *allocate(int32_t count) {
 
 }  // namespace
 
-textbuf_record *textbuf_create(window_record *win) {
+bool textbuf_create(window_record *win) {
     textbuf_record *tb = allocate<textbuf_record>(1);
-    if (!tb) return nullptr;
+    if (!tb) return false;
     tb->window = win;
     tb->text = allocate<unsigned char>(kTextCapacity);
     tb->lines = allocate<textbuf_line>(kLineCapacity);
@@ -61,7 +61,7 @@ textbuf_record *textbuf_create(window_record *win) {
     if (!tb->text || !tb->lines || !tb->runs || !tb->layout_lines || !tb->layout_items ||
         (library_settings.historylen >= 2 && !tb->history)) {
         free_record(tb);
-        return nullptr;
+        return false;
     }
     tb->capacity = kTextCapacity;
     tb->width = tb->height = -1;
@@ -74,7 +74,8 @@ textbuf_record *textbuf_create(window_record *win) {
     tb->layout_item_capacity = kScratchCapacity;
     std::memcpy(win->styles, buffer_style_attributes, sizeof win->styles);
     tb->background = screen_background_color;
-    return tb;
+    win->data.textbuf = tb;
+    return true;
 }
 
 void textbuf_destroy(window_record *win) {

@@ -91,18 +91,19 @@ void textgrid_move_cursor(window_record *win, glui32 x, glui32 y) {
     grid->cursor_y = y > glui32(kFarCoordinate) ? kFarCoordinate : int32_t(y);
 }
 
-void textgrid_cursor(window_record *win, int32_t *column, int32_t *row) {
+bool textgrid_cursor(window_record *win, int32_t *column, int32_t *row) {
     textgrid_record *grid = win->data.textgrid;
     *column = *row = 0;
-    if (!grid) return;
+    if (!grid) return false;
     normalise_cursor(grid);
     if (grid->cursor_y >= grid->height) {
         *column = grid->width > 0 ? grid->width - 1 : 0;
         *row = grid->height > 0 ? grid->height - 1 : 0;
-        return;
+        return false;
     }
     *column = grid->cursor_x;
     *row = grid->cursor_y;
+    return true;
 }
 
 void textgrid_redraw(textgrid_record *grid, int32_t all) {

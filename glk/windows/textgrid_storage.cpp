@@ -103,14 +103,15 @@ void textgrid_mark_dirty(textgrid_record *grid, int32_t row, int32_t first, int3
     if (grid->dirty_end < 0 || row + 1 > grid->dirty_end) grid->dirty_end = row + 1;
 }
 
-textgrid_record *textgrid_create(window_record *win) {
+bool textgrid_create(window_record *win) {
     auto *grid = static_cast<textgrid_record *>(std::calloc(1, sizeof(textgrid_record)));
-    if (!grid) return nullptr;
+    if (!grid) return false;
     grid->window = win;
     grid->dirty_first = grid->dirty_end = -1;
     grid->background = screen_background_color;
     std::memcpy(win->styles, grid_style_attributes, sizeof win->styles);
-    return grid;
+    win->data.textgrid = grid;
+    return true;
 }
 
 void textgrid_destroy(window_record *win) {

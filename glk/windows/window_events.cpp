@@ -13,14 +13,8 @@ int32_t windows_want_mouse() {
 }
 
 void windows_update() {
-    for (window_record *win = window_list; win; win = win->next) {
-        switch (win->type) {
-        case wintype_TextBuffer: textbuf_update(win); break;
-        case wintype_TextGrid: textgrid_update(win); break;
-        case wintype_Graphics: installed_graphics->update(win); break;
-        default: break;
-        }
-    }
+    for (window_record *win = window_list; win; win = win->next)
+        if (win->kind->update) win->kind->update(win);
 }
 
 void buffers_page(int32_t show_all) {
@@ -86,21 +80,25 @@ void refresh(window_record *, int32_t) {
 static int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // The cursor never leaves the focus window's box; a window without cells
-// sends it to the same place as no focus at all.
+// sends it to the same place as no focus at all.  It shows only where the
+// player types: a cursor anywhere else (on another window, on scrolled-back
+// text) would say that typing goes there.  A terminal cannot hide its
+// cursor and parks it in those places.
 void cursor_to_focus() {
     window_record *win = focus_window;
     if (root_window && win && !box_is_empty(win->box)) {
         int32_t x = 0, y = 0;
-        if (win->type == wintype_TextBuffer) textbuf_cursor(win, &x, &y);
-        else if (win->type == wintype_TextGrid) textgrid_cursor(win, &x, &y);
+        bool typing_here = win->kind->cursor && win->kind->cursor(win, &x, &y);
         const window_box &box = win->box;
         x = clamp(x, 0, box.right - box.left - 1);
         y = clamp(y, 0, box.bottom - box.top - 1);
         screen_move(box.top + y, box.left + x);
+        if (!typing_here) screen_hide_cursor();
         return;
     }
     int32_t row = content_box.bottom - 1, column = content_box.right - 1;
     screen_move(row < 0 ? 0 : row, column < 0 ? 0 : column);
+    screen_hide_cursor();
 }
 
 int32_t mouse_hit_test() {

@@ -74,24 +74,13 @@ void glk_window_set_echo_stream(winid_t win, strid_t str) {
     win->echo = str;
 }
 
-// Sizes of an empty or inverted box are 0, never negative.
-static glui32 extent(int32_t from, int32_t to) { return to > from ? glui32(to - from) : 0; }
-
 void glk_window_get_size(winid_t win, glui32 *widthptr, glui32 *heightptr) {
     if (!win) {
         library_error("window_get_size: invalid ref");
         return;
     }
     glui32 width = 0, height = 0;
-    switch (win->type) {
-    case wintype_TextBuffer:
-    case wintype_TextGrid:
-        width = extent(win->box.left, win->box.right);
-        height = extent(win->box.top, win->box.bottom);
-        break;
-    case wintype_Graphics: installed_graphics->get_size(win, &width, &height); break;
-    default: break;
-    }
+    if (win->kind->get_size) win->kind->get_size(win, &width, &height);
     if (widthptr) *widthptr = width;
     if (heightptr) *heightptr = height;
 }

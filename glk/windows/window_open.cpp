@@ -1,10 +1,8 @@
 // Opening and closing windows, and changing a pair's arrangement.
 #include "glk/core/message.h"
 #include "glk/core/stream_record.h"
-#include "glk/windows/blank.h"
 #include "glk/windows/kinds.h"
 #include "glk/windows/pair.h"
-#include "glk/windows/textbuf.h"
 #include "glk/windows/windows.h"
 
 namespace {
@@ -22,27 +20,14 @@ bool method_is_valid(glui32 method) {
     return true;
 }
 
-// Makes the kind data of a new window; false when the window must go again
-// (the caller reports nothing when `*report` is null).
-bool kind_create(window_record *win, glui32 wintype, glui32 method, glui32 *size,
-                 const char **report) {
-    *report = nullptr;
-    switch (wintype) {
-    case wintype_Pair:
-        *report = "window_open: cannot open pair window directly";
-        return false;
-    case wintype_Blank: win->data.blank = blank_create(win); break;
-    case wintype_TextBuffer: win->data.textbuf = textbuf_create(win); break;
-    case wintype_TextGrid: win->data.textgrid = textgrid_create(win); break;
-    case wintype_Graphics:
-        win->data.graphics = installed_graphics->create(win);
-        if ((method & winmethod_DivisionMask) == winmethod_Fixed)
-            *size = installed_graphics->size_to_cells(*size, method);
-        return win->data.any != nullptr;
-    default: return false;
-    }
-    if (!win->data.any) *report = "window_open: unable to create window";
-    return win->data.any != nullptr;
+// Makes the kind data of a new window; false, after the kind's report if
+// it has one, when the window must go again.
+bool kind_create(window_record *win) {
+    const window_kind *kind = win->kind;
+    if (!kind) return false;
+    if (kind->create && kind->create(win)) return true;
+    if (kind->create_refusal) library_error(kind->create_refusal);
+    return false;
 }
 
 void replace_child(window_record *parent, window_record *old_child, window_record *new_child) {
@@ -88,9 +73,7 @@ winid_t glk_window_open(winid_t split, glui32 method, glui32 size, glui32 wintyp
         library_error("window_open: unable to create window");
         return nullptr;
     }
-    const char *report;
-    if (!kind_create(win, wintype, method, &size, &report)) {
-        if (report) library_error(report);
+    if (!kind_create(win)) {
         window_delete_record(win);
         return nullptr;
     }

@@ -5,7 +5,6 @@
 #include "glk/core/message.h"
 #include "glk/core/settings.h"
 #include "glk/windows/kinds.h"
-#include "glk/windows/textbuf.h"
 #include "glk/windows/windows.h"
 
 namespace {
@@ -24,8 +23,7 @@ void window_put_char(window_record *win, unsigned char ch) {
         return;
     }
     if (!library_settings.latin) ch = char_output_map[ch];
-    if (win->type == wintype_TextBuffer) textbuf_put_char(win, ch);
-    else if (win->type == wintype_TextGrid) textgrid_put_char(win, ch);
+    if (win->kind->put_char) win->kind->put_char(win, ch);
 }
 
 void glk_request_char_event(winid_t win) {
@@ -58,8 +56,7 @@ void glk_request_line_event(winid_t win, char *buf, glui32 maxlen, glui32 initle
         return;
     }
     win->line_request = 1;
-    if (win->type == wintype_TextBuffer) textbuf_request_line(win, buf, maxlen, initlen);
-    else textgrid_request_line(win, buf, maxlen, initlen);
+    if (win->kind->request_line) win->kind->request_line(win, buf, maxlen, initlen);
 }
 
 void glk_request_mouse_event(winid_t win) {
@@ -91,8 +88,7 @@ void glk_cancel_line_event(winid_t win, event_t *event) {
         return;
     }
     if (!win->line_request) return;
-    if (win->type == wintype_TextBuffer) textbuf_cancel_line(win, event);
-    else if (win->type == wintype_TextGrid) textgrid_cancel_line(win, event);
+    if (win->kind->cancel_line) win->kind->cancel_line(win, event);
 }
 
 void glk_cancel_mouse_event(winid_t win) {
@@ -112,12 +108,7 @@ void glk_window_clear(winid_t win) {
         library_error("window_clear: window has pending line request");
         return;
     }
-    switch (win->type) {
-    case wintype_TextBuffer: textbuf_clear(win); break;
-    case wintype_TextGrid: textgrid_clear(win); break;
-    case wintype_Graphics: installed_graphics->clear(win); break;
-    default: break;
-    }
+    if (win->kind->clear) win->kind->clear(win);
 }
 
 void glk_window_move_cursor(winid_t win, glui32 xpos, glui32 ypos) {

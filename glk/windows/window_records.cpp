@@ -6,6 +6,7 @@
 #include "glk/core/stream_record.h"
 #include "glk/core/styles_rebuild.h"
 #include "glk/dispatch/dispatch.h"
+#include "glk/windows/kinds.h"
 #include "glk/windows/windows.h"
 
 window_record *window_list = nullptr;
@@ -55,6 +56,7 @@ window_record *window_create_record(glui32 type, glui32 rock) {
     win->magic = kWindowMagic;
     win->rock = rock;
     win->type = type;
+    win->kind = window_kind_for(type);
     win->stream = stream_open_window(win);
     if (!win->stream) {
         std::free(win);

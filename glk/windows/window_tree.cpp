@@ -1,10 +1,8 @@
-// The window tree: per-kind dispatch of rearrange and redraw, tree order,
-// destroying subtrees, and drawing the whole tree.
+// The window tree: laying out and drawing windows through their kinds,
+// tree order, destroying subtrees, and drawing the whole tree.
 #include "glk/core/screen_driver.h"
-#include "glk/windows/blank.h"
 #include "glk/windows/kinds.h"
 #include "glk/windows/pair.h"
-#include "glk/windows/textbuf.h"
 #include "glk/windows/windows.h"
 
 namespace {
@@ -21,49 +19,27 @@ window_record *second_child(const pair_record *pair) {
     return pair->backward ? pair->child1 : pair->child2;
 }
 
+// A pair's children go first when the whole subtree goes; otherwise the
+// caller has already put them elsewhere in the tree.
 void kind_destroy(window_record *win, int whole_subtree) {
-    switch (win->type) {
-    case wintype_Pair: {
+    if (whole_subtree && win->type == wintype_Pair) {
         pair_record *pair = win->data.pair;
-        if (whole_subtree) {
-            if (pair->child1) window_destroy_tree(pair->child1, 1);
-            if (pair->child2) window_destroy_tree(pair->child2, 1);
-        }
-        pair_destroy(pair);
-        break;
+        if (pair->child1) window_destroy_tree(pair->child1, 1);
+        if (pair->child2) window_destroy_tree(pair->child2, 1);
     }
-    case wintype_Blank: blank_destroy(win->data.blank); break;
-    case wintype_TextBuffer: textbuf_destroy(win); break;
-    case wintype_TextGrid: textgrid_destroy(win); break;
-    case wintype_Graphics: installed_graphics->destroy(win->data.graphics); break;
-    default: break;
-    }
+    if (win->kind->destroy) win->kind->destroy(win);
     win->data.any = nullptr;
 }
 
 }  // namespace
 
 void window_rearrange(window_record *win, window_box box) {
-    switch (win->type) {
-    case wintype_Pair: pair_rearrange(win, box); break;
-    case wintype_Blank: blank_rearrange(win, box); break;
-    case wintype_TextBuffer: textbuf_rearrange(win, box); break;
-    case wintype_TextGrid: textgrid_rearrange(win, box); break;
-    case wintype_Graphics: installed_graphics->rearrange(win, box); break;
-    default: break;
-    }
+    if (win->kind->rearrange) win->kind->rearrange(win, box);
 }
 
 void window_redraw(window_record *win) {
     if (box_is_empty(win->box)) return;
-    switch (win->type) {
-    case wintype_Pair: pair_redraw(win); break;
-    case wintype_Blank: blank_redraw(win); break;
-    case wintype_TextBuffer: textbuf_redraw_all(win); break;
-    case wintype_TextGrid: textgrid_redraw_all(win); break;
-    case wintype_Graphics: installed_graphics->redraw(win); break;
-    default: break;
-    }
+    if (win->kind->redraw) win->kind->redraw(win);
 }
 
 void screen_redraw() {

@@ -17,6 +17,7 @@ struct blank_record;
 struct textbuf_record;
 struct textgrid_record;
 struct graphics_record;
+struct window_kind;
 
 // The record of the window's kind, chosen by its type.
 union window_kind_data {
@@ -32,6 +33,7 @@ struct window_record {
     glui32 magic;          // kWindowMagic while the window exists
     glui32 rock;
     glui32 type;           // wintype_*
+    const window_kind *kind;  // the operations of its type (glk/windows/kinds.h)
     window_box box;
     window_record *parent; // the pair holding this window; none for the root
     window_kind_data data;

@@ -170,6 +170,7 @@ static void fake_redraw_all() { log_call("screen_redraw_all"); }
 
 static void fake_move(int32_t row, int32_t column) {
     log_call("screen_move " + std::to_string(row) + " " + std::to_string(column));
+    sState.cursor_hidden = false;
     if (!inside(row, column)) {
         violation("move outside the screen to " + std::to_string(row) + "," + std::to_string(column));
         return;
@@ -211,7 +212,12 @@ static text_attribute fake_background(text_attribute a) {
 
 static void fake_draw_cursor() {
     log_call("screen_draw_cursor");
-    sState.cursor_shown = !sState.cursor_shown;
+    if (!sState.cursor_hidden) sState.cursor_shown = !sState.cursor_shown;
+}
+
+static void fake_hide_cursor() {
+    log_call("screen_hide_cursor");
+    sState.cursor_hidden = true;
 }
 
 static int32_t fake_key_available() { return take_click() || !sState.keys.empty(); }
@@ -271,6 +277,7 @@ const screen_driver fake_screen_driver = {
     .screen_attr_on = fake_attr_on,
     .screen_background = fake_background,
     .screen_draw_cursor = fake_draw_cursor,
+    .screen_hide_cursor = fake_hide_cursor,
     .key_available = fake_key_available,
     .key_wait = fake_key_wait,
     .key_get = fake_key_get,

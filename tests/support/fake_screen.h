@@ -27,6 +27,7 @@ struct fake_screen_state {
     int32_t mouse_present = 1;           // what mouse_available answers
     bool started = false, suspended = false, pointer_shown = false;
     bool cursor_shown = false;
+    bool cursor_hidden = false;          // screen_hide_cursor since the last move
     bool click_waiting = false;
     int32_t refreshes = 0, captures = 0;
     std::vector<std::string> calls;      // "screen_move 3 4", "key_get", ...

@@ -180,6 +180,16 @@ TEST_F(AllegroDriver, CursorDrawnTwiceRestoresThePixels) {
     driver.screen_draw_cursor();
     EXPECT_TRUE(cell_is(1, 0, kBlue));
 
+    // A hidden cursor draws nothing until the drawing position is set again.
+    driver.screen_hide_cursor();
+    driver.screen_draw_cursor();
+    EXPECT_TRUE(cell_is(1, 0, kBlue));
+    driver.screen_draw_cursor();
+    driver.screen_move(0, 1);
+    driver.screen_draw_cursor();
+    EXPECT_TRUE(cell_is(1, 0, 0xFFFF - kBlue));
+    driver.screen_draw_cursor();
+
     // At the edge of a surface that is not a whole number of cells wide the
     // block is cut off; off the surface there is nothing to invert.
     destroy_bitmap(target);

@@ -92,12 +92,12 @@ TEST_F(GraphicsWindowTest, RearrangingKeepsThePictureAtTheTopLeft) {
     winid_t win = graphics_beside_text(10);
     glk_window_fill_rect(win, 0xFF0000, 0, 0, 80, 384);
     winid_t pair = glk_window_get_parent(win);
-    glk_window_set_arrangement(pair, winmethod_Right | winmethod_Fixed, 20, nullptr);
+    glk_window_set_arrangement(pair, winmethod_Right | winmethod_Fixed, 160, nullptr);
     ASSERT_EQ(bitmap_of(win)->w, 160);
     EXPECT_EQ(count(win, 0xFF0000), 80 * 384);
     EXPECT_EQ(painted(bitmap_of(win), pixel_of(0xFF0000)).right, 80);
     EXPECT_EQ(count(win, kWhite), 80 * 384);  // the new part in the background colour
-    glk_window_set_arrangement(pair, winmethod_Right | winmethod_Fixed, 5, nullptr);
+    glk_window_set_arrangement(pair, winmethod_Right | winmethod_Fixed, 40, nullptr);
     EXPECT_EQ(count(win, 0xFF0000), 40 * 384);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "glk/core/chars.h"
 #include "tests/glk/windows/input_fakes.h"
@@ -182,6 +183,60 @@ TEST_F(LineInput, CursorFollowsTheInputAndStaysInsideTheWindow) {
     textbuf_cursor(win, &column, &row);
     EXPECT_EQ(row, 2);
     EXPECT_LE(column, 9);
+}
+
+// The cursor shows where the player types and nowhere else; where it is
+// hidden, a terminal still finds it where it always stood.
+TEST_F(LineInput, CursorShowsOnlyAtTheInputInView) {
+    open(10, 3);
+    print("a\nb\nc\nd\n> ");
+    request();
+    windows_update();
+    buffers_page(1);
+    winid_t gfx = nullptr, grid = nullptr;
+    struct step {
+        const char *what;
+        std::function<void()> act;
+        const char *move;
+        bool shown;
+    };
+    const step steps[] = {
+        {"typing at the end", [] {}, "screen_move 2 2", true},
+        {"scrolled back", [&] { press("{339}"); }, "screen_move 2 9", false},
+        {"back at the end", [&] { press("{338}"); }, "screen_move 2 2", true},
+        {"a graphics window has the focus",
+         [&] {
+             gfx = glk_window_open(win, winmethod_Above | winmethod_Fixed, 16, wintype_Graphics, 0);
+             focus_window = gfx;
+         },
+         "screen_move 0 0", false},
+        {"the text squeezed to no rows under the graphics",
+         [&] {
+             glk_window_set_arrangement(gfx->parent, winmethod_Above | winmethod_Fixed, 1000, nullptr);
+             focus_window = win;
+         },
+         "screen_move 2 9", false},
+        {"no focus", [&] { focus_window = nullptr; }, "screen_move 2 9", false},
+        {"a grid's cursor on the grid",
+         [&] {
+             glk_window_close(gfx, nullptr);
+             grid = glk_window_open(win, winmethod_Below | winmethod_Fixed, 1, wintype_TextGrid, 0);
+             glk_put_string_stream(grid->stream, const_cast<char *>("ab"));
+             focus_window = grid;
+         },
+         "screen_move 2 2", true},
+        {"a grid's cursor run off the grid", [&] { glk_window_move_cursor(grid, 0, 1); },
+         "screen_move 2 9", false},
+    };
+    for (const step &s : steps) {
+        s.act();
+        fake_screen().calls.clear();
+        cursor_to_focus();
+        screen_draw_cursor();
+        EXPECT_EQ(last_move(), s.move) << s.what;
+        EXPECT_EQ(fake_screen().cursor_shown, s.shown) << s.what;
+        screen_draw_cursor();
+    }
 }
 
 }  // namespace

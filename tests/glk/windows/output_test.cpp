@@ -197,18 +197,18 @@ TEST_F(WindowOutput, FocusGoesToAWindowWaitingForKeys) {
 
 TEST_F(WindowOutput, CursorStaysInsideItsWindow) {
     cursor_to_focus();
-    EXPECT_EQ(fake_screen().calls.back(), "screen_move 23 79");
+    EXPECT_EQ(last_move(), "screen_move 23 79");
     winid_t buffer = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);
     winid_t grid = glk_window_open(buffer, 0x13, 4, wintype_TextGrid, 0);
     focus_window = grid;
     cursor_to_focus();
-    EXPECT_EQ(fake_screen().calls.back(), "screen_move 20 0");
+    EXPECT_EQ(last_move(), "screen_move 20 0");
     // A window squeezed to nothing: the cursor goes where it goes without focus.
     winid_t big = glk_window_open(grid, winmethod_Above | winmethod_Fixed, 10, wintype_TextBuffer, 0);
     ASSERT_TRUE(box_is_empty(grid->box));
     (void)big;
     cursor_to_focus();
-    EXPECT_EQ(fake_screen().calls.back(), "screen_move 23 79");
+    EXPECT_EQ(last_move(), "screen_move 23 79");
 }
 
 TEST_F(WindowOutput, ClicksGoToTheWindowWithAMouseRequestUnderThem) {

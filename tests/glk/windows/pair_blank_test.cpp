@@ -80,7 +80,7 @@ TEST_F(WindowPairs, SplitsPastTheFarEdgeDrawNoBorderAndNothingOffScreen) {
     windows_update();
     refresh();
     cursor_to_focus();
-    EXPECT_EQ(fake_screen().calls.back(), "screen_move 23 79");
+    EXPECT_EQ(last_move(), "screen_move 23 79");
     for (int32_t row = 0; row < 24; row++) EXPECT_NE(fake_screen_cell(row, 79).ch, '|');
     glui32 width = 1, height = 1;
     glk_window_get_size(a, &width, &height);

@@ -205,6 +205,46 @@ TEST_F(WindowTree, ArrangementsAreReadAndChanged) {
     EXPECT_TRUE(gErrors.empty());
 }
 
+// The story gives and reads a graphics window's Fixed size in pixels, at
+// opening and at every change; the split rounds it up to whole cells.
+TEST_F(WindowTree, GraphicsKeyWindowsFixedSizeIsPixelsWhenOpenedSetAndRead) {
+    winid_t text = open_root();
+    winid_t right = glk_window_open(text, winmethod_Right | winmethod_Fixed, 100, wintype_Graphics, 0);
+    winid_t below = glk_window_open(text, winmethod_Below | winmethod_Fixed, 200, wintype_Graphics, 0);
+    auto columns = [](winid_t w) { return w->box.right - w->box.left; };
+    auto rows = [](winid_t w) { return w->box.bottom - w->box.top; };
+    glui32 opened = 0;
+    glk_window_get_arrangement(below->parent, nullptr, &opened, nullptr);
+    EXPECT_EQ(opened, 200u);
+    struct {
+        winid_t win;
+        glui32 method, size;
+        int32_t cells;  // of the graphics window along the split
+    } cases[] = {
+        {right, winmethod_Right | winmethod_Fixed, 100, 13},
+        {below, winmethod_Below | winmethod_Fixed, 200, 13},
+        {below, winmethod_Below | winmethod_Fixed, 10, 1},
+        {below, winmethod_Below | winmethod_Fixed, 100, 7},    // the text keeps 17 rows
+        {below, winmethod_Below | winmethod_Proportional, 25, 6},
+        {right, winmethod_Right | winmethod_Fixed, 20, 3},
+        {right, winmethod_Right | winmethod_Fixed, 0xFFFFFFFF, 80},
+    };
+    for (const auto &c : cases) {
+        winid_t pair = c.win->parent;
+        glk_window_set_arrangement(pair, c.method, c.size, nullptr);
+        glui32 method = 0, size = 0;
+        glk_window_get_arrangement(pair, &method, &size, nullptr);
+        EXPECT_EQ(method, c.method);
+        EXPECT_EQ(size, c.size);
+        bool vertical = (c.method & winmethod_DirMask) <= winmethod_Right;
+        winid_t other = glk_window_get_sibling(c.win);
+        int32_t extent = vertical ? columns(pair) : rows(pair);
+        EXPECT_EQ(vertical ? columns(c.win) : rows(c.win), c.cells) << c.size;
+        EXPECT_EQ(vertical ? columns(other) : rows(other), extent - c.cells) << c.size;
+    }
+    EXPECT_TRUE(gErrors.empty());
+}
+
 TEST_F(WindowTree, ArrangementChangesAreRefused) {
     winid_t a = open_root();
     winid_t b = glk_window_open(a, winmethod_Left | winmethod_Fixed, 20, wintype_Blank, 0);

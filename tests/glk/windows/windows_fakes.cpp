@@ -65,13 +65,14 @@ struct graphics_record {
 
 namespace {
 
-graphics_record *fake_graphics_create(window_record *win) {
-    if (!gGraphicsAvailable) return nullptr;
+bool fake_graphics_create(window_record *win) {
+    if (!gGraphicsAvailable) return false;
     graphics_record *g = static_cast<graphics_record *>(std::calloc(1, sizeof(graphics_record)));
     g->window = win;
-    return g;
+    win->data.graphics = g;
+    return true;
 }
-void fake_graphics_destroy(graphics_record *g) { std::free(g); }
+void fake_graphics_destroy(window_record *win) { std::free(win->data.graphics); }
 void fake_graphics_rearrange(window_record *win, window_box box) { win->box = box; }
 void fake_graphics_redraw(window_record *) {}
 void fake_graphics_update(window_record *) {}
@@ -86,10 +87,9 @@ void fake_graphics_get_size(window_record *win, glui32 *width, glui32 *height) {
     *width = b.right > b.left ? glui32(b.right - b.left) * kCellWidth : 0;
     *height = b.bottom > b.top ? glui32(b.bottom - b.top) * kCellHeight : 0;
 }
-glui32 fake_graphics_size_to_cells(glui32 size, glui32 method) {
-    if ((method & winmethod_DivisionMask) != winmethod_Fixed) return size;
+int32_t fake_graphics_size_to_cells(glui32 size, glui32 method) {
     glui32 cell = (method & winmethod_DirMask) <= winmethod_Right ? kCellWidth : kCellHeight;
-    return (size + cell - 1) / cell;
+    return int32_t((uint64_t(size) + cell - 1) / cell);
 }
 
 void fake_queue_image(int32_t, int32_t, int32_t, int32_t, int32_t row, int32_t column,
@@ -102,11 +102,23 @@ void fake_draw_queued_images() {}
 // Graphics windows that exist and measure their cells, and pictures that
 // are only listed, as the window system calls them.
 const graphics_operations kFakeGraphics = {
-    fake_graphics_create,       fake_graphics_destroy,   fake_graphics_rearrange,
-    fake_graphics_redraw,       fake_graphics_update,    fake_graphics_clear,
-    fake_graphics_erase_rect,   fake_graphics_fill_rect, fake_graphics_set_background,
-    fake_graphics_get_size,     fake_graphics_size_to_cells, fake_queue_image,
-    fake_draw_queued_images,
+    .kind =
+        {
+            .type = wintype_Graphics,
+            .create = fake_graphics_create,
+            .destroy = fake_graphics_destroy,
+            .rearrange = fake_graphics_rearrange,
+            .redraw = fake_graphics_redraw,
+            .update = fake_graphics_update,
+            .clear = fake_graphics_clear,
+            .get_size = fake_graphics_get_size,
+            .fixed_cells = fake_graphics_size_to_cells,
+        },
+    .erase_rect = fake_graphics_erase_rect,
+    .fill_rect = fake_graphics_fill_rect,
+    .set_background = fake_graphics_set_background,
+    .queue_image = fake_queue_image,
+    .draw_queued_images = fake_draw_queued_images,
 };
 
 }  // namespace
@@ -140,6 +152,13 @@ void windows_test_reset(int32_t columns, int32_t rows) {
 void WindowsTest::TearDown() {
     EXPECT_TRUE(fake_screen().violations.empty())
         << "first violation: " << fake_screen().violations.front();
+}
+
+std::string last_move() {
+    const std::vector<std::string> &calls = fake_screen().calls;
+    for (auto call = calls.rbegin(); call != calls.rend(); ++call)
+        if (call->rfind("screen_move ", 0) == 0) return *call;
+    return "(none)";
 }
 
 std::string screen_text(int32_t row) {

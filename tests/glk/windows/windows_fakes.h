@@ -52,3 +52,5 @@ protected:
 
 // The screen rows [from, to) of the fake screen, trailing blanks cut.
 std::string screen_text(int32_t row);
+// The last screen_move of the call log, as logged ("screen_move 3 4").
+std::string last_move();

@@ -1,11 +1,12 @@
 // The code cache and the block compiler: compile loop, bail-outs, branch
 // resolution, entry points, run counters, reclaim, flush and prune.
+#include "vm/compiler.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "vm/code_cache.h"
 #include "vm/fatal.h"
 #include "vm/memory.h"
 #include "vm/operations.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 
 // Function type bytes: arguments arrive on the value stack, or in locals.
 constexpr uint32_t kStackArgsFunction = 0xC0, kLocalArgsFunction = 0xC1;

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/fatal.h"
 #include "vm/function_records.h"
 #include "vm/memory.h"

@@ -1,7 +1,7 @@
 // The instruction compiler: decodes one Glulx instruction and emits its
 // threaded code (loads into L1-L7, the operation, stores from S1 and S2),
 // folding loads from the read-only image into constants.
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/loader.h"
 #include "vm/memory.h"
 #include "vm/opcodes.h"

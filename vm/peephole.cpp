@@ -1,6 +1,6 @@
 // Peephole fusions: a common pair of consecutive operations of one
 // instruction becomes one fused operation.
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/loader.h"
 #include "vm/operations.h"
 

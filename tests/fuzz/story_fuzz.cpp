@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "tests/glk/dispatch/fake_glk.h"
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/fatal.h"
 #include "vm/interpreter.h"
 #include "vm/loader.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/programs/scripted_glk.h"
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/glk_registry.h"
 #include "vm/interpreter.h"
 #include "vm/loader.h"

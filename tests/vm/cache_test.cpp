@@ -8,7 +8,7 @@
 
 #include "tests/support/fatal_death.h"
 #include "tests/vm/vmcore_harness.h"
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/interpreter.h"
 #include "vm/memory.h"
 #include "vm/operations.h"

@@ -7,7 +7,7 @@
 
 #include "tests/support/fatal_death.h"
 #include "tests/vm/vmcore_harness.h"
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/memory.h"
 
 namespace {

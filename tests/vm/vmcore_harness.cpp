@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "glk/glk.h"
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/interpreter.h"
 #include "vm/loader.h"
 #include "vm/memory.h"

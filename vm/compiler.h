@@ -1,5 +1,7 @@
-// The code cache: compiled blocks of threaded code, the hash of their entry
-// points, and the primitives the instruction compiler emits with.
+// The block compiler and the code cache it compiles into: compiled blocks of
+// threaded code, the hash of their entry points, the primitives the
+// instruction compiler emits with, and the instruction compiler and peephole
+// themselves.
 //
 // Layout (32-bit words): entry hash heads, then the code area growing up,
 // then free space, then the patch table growing down from the end while a

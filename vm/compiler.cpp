@@ -37,13 +37,17 @@ constexpr uint32_t kRecordWords = 3;
 constexpr uint32_t kNodeWords = 3;
 constexpr uint32_t kHeaderWords = 3;
 
-void compilerAssertFailed(const char *expression, const char *unit, int line) {
+// The compile loop's checks.
+constexpr CompilerAssertion kBailOutHasRecord = {"compiler", 220, "sPatch != NULL"};
+constexpr CompilerAssertion kBlockSizeFits = {
+    "compiler", 338, "sCodeTop - (vell_uint32*) gBlockHeader < 32767"};
+constexpr CompilerAssertion kDeadNodeGiven = {"compiler", 435, "deadNode != NULL"};
+
+void compilerAssertFailed(const char *unit, int line, const char *expression) {
     std::fprintf(stderr, "%s:%d: Assertion \"%s\" failed.\n", unit, line, expression);
     std::fflush(stderr);
     std::abort();
 }
-#define COMPILER_ASSERT(cond, text, line) \
-    do { if (!(cond)) compilerAssertFailed(text, "compiler", line); } while (0)
 
 uint32_t entryHashSize(uint32_t words) {
     uint32_t wanted = words / 20, h = 1;
@@ -158,7 +162,7 @@ void abortBadOpcode() { longjmp(sBailOut, 2); }
 // Replaces the instruction of sPatch with a jump to it (code 1) or an
 // illegal-instruction trap (code 2).
 static void bailOut(int code) {
-    COMPILER_ASSERT(sPatch != nullptr, "sPatch != NULL", 220);
+    COMPILER_ASSERT(sPatch != nullptr, kBailOutHasRecord);
     sCodeTop = gBlockHeader + recordCodeOffset(sPatch);
     setRecordBranchOffset(sPatch, 0);
     if (code == 1) {
@@ -276,7 +280,7 @@ const uint32_t *compileBlock(uint32_t start) {
     resolveBranches();
     const uint32_t entries = writeEntryNodes(pc);
     const uint32_t size = uint32_t(sCodeTop - gBlockHeader);
-    COMPILER_ASSERT(size < 32767, "sCodeTop - (vell_uint32*) gBlockHeader < 32767", 338);
+    COMPILER_ASSERT(size < 32767, kBlockSizeFits);
     gBlockHeader[0] = entries | (size << 16);
     gBlockHeader[1] = pc - start;
     gBlockHeader[2] = 0;
@@ -336,7 +340,7 @@ void reclaimCodeCache() {
 }
 
 static void unlinkEntryNode(uint32_t *deadNode) {
-    COMPILER_ASSERT(deadNode != nullptr, "deadNode != NULL", 435);
+    COMPILER_ASSERT(deadNode != nullptr, kDeadNodeGiven);
     uint32_t *base = gCodeCache.base;
     const uint32_t index = uint32_t(deadNode - base);
     uint32_t &head = base[deadNode[0] & (gCodeCache.hashSize - 1)];

@@ -118,8 +118,23 @@ void markEntryPoint();
 // Counts a local index that a load or store of the block names.
 void noteLocalIndex(uint32_t index);
 [[noreturn]] void abortBadOpcode();
-// Assertion failure naming a source unit and line; ends the process.
-[[noreturn]] void compilerAssertFailed(const char *expression, const char *unit, int line);
+
+// An internal consistency check of the compiler: the source unit, line and
+// expression that its failure reports.  Unit and line are fixed texts of the
+// message, the same whatever the layout of the source that checks.
+struct CompilerAssertion {
+    const char *unit;
+    int line;
+    const char *expression;
+};
+// Reports `<unit>:<line>: Assertion "<expression>" failed.` and ends the
+// process.
+[[noreturn]] void compilerAssertFailed(const char *unit, int line, const char *expression);
+#define COMPILER_ASSERT(condition, assertion) \
+    do { \
+        if (!(condition)) \
+            compilerAssertFailed((assertion).unit, (assertion).line, (assertion).expression); \
+    } while (0)
 
 // Instruction compiler and peephole.
 void compileInstruction(uint32_t &pc, int &done);

@@ -2,7 +2,6 @@
 // threaded code (loads into L1-L7, the operation, stores from S1 and S2),
 // folding loads from the read-only image into constants.
 #include "vm/compiler.h"
-#include "vm/loader.h"
 #include "vm/memory.h"
 #include "vm/operations.h"
 
@@ -39,7 +38,7 @@ uint32_t readData(uint32_t &pc, uint32_t n) {
 // The address an addr or ram operand names; RamStart-relative for ram.
 uint32_t readAddress(uint32_t &pc, uint32_t mode) {
     const uint32_t a = readData(pc, kDataBytes[mode]);
-    return mode >= kModeRam1 ? a + gRamStart : a;
+    return mode >= kModeRam1 ? a + gVM.memory.ramStart : a;
 }
 
 // The operand word of a load or store of a local.
@@ -77,7 +76,7 @@ int emitLoadOperand(uint32_t &pc, uint32_t reg, uint32_t mode, uint32_t width,
     case kModeRam1: case kModeRam2: case kModeRam4: {
         const uint32_t a = readAddress(pc, mode);
         // Only an operand that lies wholly in the image can never change.
-        if (uint64_t(a) + width > gRamStart) {
+        if (uint64_t(a) + width > gVM.memory.ramStart) {
             if (width == 4) {
                 emitWithPeephole(kLoadAddrBase + reg);
             } else if (width == 2) {
@@ -311,7 +310,7 @@ uint32_t readOpcode(uint32_t &pc) {
 void compileInstruction(uint32_t &pc, int &done) {
     const uint32_t address = pc;
     const uint32_t opcode = readOpcode(pc);
-    if (gDebug) {
+    if (gVM.compiler.debug) {
         emitWithPeephole(OP_debug_step);
         emitWord(address);
         emitWord(opcode);

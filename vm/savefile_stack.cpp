@@ -105,7 +105,7 @@ void storeDestination(uint32_t mode, uint32_t data, uint32_t &type, uint32_t &de
         return;
     case 13: case 14: case 15:
         type = kStubAddress;
-        destination = data + gRamStart;
+        destination = data + gVM.memory.ramStart;
         return;
     case 8:
         type = kStubPush;
@@ -188,7 +188,8 @@ bool resumesAfterPusher(const Stub &stub, Pusher pusher, const SavedMemory &memo
 // or among the frame's locals.
 bool destinationFits(const Stub &stub, const Frame &frame, const SavedMemory &memory) {
     if (stub.type == kStubAddress)
-        return stub.destination >= gRamStart && uint64_t(stub.destination) + 4 <= memory.endMem;
+        return stub.destination >= gVM.memory.ramStart &&
+               uint64_t(stub.destination) + 4 <= memory.endMem;
     if (stub.type == kStubLocal) return stub.destination / 4 < frame.locals;
     return true;
 }

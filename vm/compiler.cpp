@@ -1,48 +1,36 @@
 // The code cache and the block compiler: compile loop, bail-outs, branch
 // resolution, entry points, run counters, reclaim, flush and prune.
+#include "vm/compiler.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "vm/code_cache.h"
 #include "vm/fatal.h"
 #include "vm/memory.h"
 #include "vm/operations.h"
 
-uint32_t *gBlockHeader = nullptr;
-int gCacheRAM = 0;
-CodeCacheState gCodeCache = {nullptr, 0, 1};
-EntrySlot gEntrySlots[kEntrySlots];
-uint32_t gCodeEpoch = 1;
-
-static uint32_t sPlaceholderHeader[3];  // absorbs ticks before the first block
-static uint32_t *sCodeStart = nullptr;
-static uint32_t *sCodeTop = nullptr;
-static uint32_t *sPatchBottom = nullptr;
-static uint32_t *sCacheEnd = nullptr;
-static uint32_t *sPatch = nullptr;       // record of the instruction being compiled
-static uint32_t sHighestTarget = 0;
-static uint32_t sPendingEntry = 0;
-static uint32_t sLocalsUsed = 0;         // of the block being compiled
-// blockLocalsUsed of each block, at its header's word index in the cache;
-// kept as 16 bits, kLocalsUsedUnknown standing for anything higher.
-static uint16_t *sLocalsUsed16 = nullptr;
+// A block's blockLocalsUsed is kept as 16 bits, kLocalsUsedUnknown standing
+// for anything higher.
 constexpr uint16_t kLocalsUsedUnknown = 0xFFFF;
-static jmp_buf sBailOut;
 
 // Patch record: {VM address, code offset | branch-operand offset << 16, entry flag}.
 constexpr uint32_t kRecordWords = 3;
 constexpr uint32_t kNodeWords = 3;
 constexpr uint32_t kHeaderWords = 3;
 
-void compilerAssertFailed(const char *expression, const char *unit, int line) {
+// The compile loop's checks.
+constexpr CompilerAssertion kBailOutHasRecord = {"compiler", 220, "sPatch != NULL"};
+constexpr CompilerAssertion kBlockSizeFits = {
+    "compiler", 338, "sCodeTop - (vell_uint32*) gBlockHeader < 32767"};
+constexpr CompilerAssertion kDeadNodeGiven = {"compiler", 435, "deadNode != NULL"};
+
+void compilerAssertFailed(const char *unit, int line, const char *expression) {
     std::fprintf(stderr, "%s:%d: Assertion \"%s\" failed.\n", unit, line, expression);
     std::fflush(stderr);
     std::abort();
 }
-#define COMPILER_ASSERT(cond, text, line) \
-    do { if (!(cond)) compilerAssertFailed(text, "compiler", line); } while (0)
 
 uint32_t entryHashSize(uint32_t words) {
     uint32_t wanted = words / 20, h = 1;
@@ -52,87 +40,94 @@ uint32_t entryHashSize(uint32_t words) {
 
 // Every entry slot filled before now stops holding.
 static void newCodeEpoch() {
-    if (++gCodeEpoch != 0) return;
+    if (++gVM.cache.epoch != 0) return;
     // After 2^32 epochs an old slot could match again: empty them all.
-    std::memset(gEntrySlots, 0, sizeof gEntrySlots);
-    gCodeEpoch = 1;
+    std::memset(gVM.cache.entrySlots, 0, sizeof gVM.cache.entrySlots);
+    gVM.cache.epoch = 1;
 }
 
 const EntrySlot *findEntryPointInHash(uint32_t a) {
     uint32_t *node = lookupEntryNode(a);
     if (!node) return nullptr;
     uint32_t *header = node + entryHeaderOffset(node);
-    EntrySlot &slot = gEntrySlots[a & (kEntrySlots - 1)];
-    slot = {a, gCodeEpoch, {header, node + entryCodeOffset(node)}, blockLocalsUsed(header)};
+    EntrySlot &slot = gVM.cache.entrySlots[a & (kEntrySlots - 1)];
+    slot = {a, gVM.cache.epoch, {header, node + entryCodeOffset(node)}, blockLocalsUsed(header)};
     return &slot;
 }
 
 const EntrySlot *compileEntryPoint(uint32_t a) {
-    static EntrySlot unkept;
     const uint32_t *code = compileBlock(a);
     if (const EntrySlot *slot = findEntryPointInHash(a)) return slot;
-    unkept = {a, 0, {gBlockHeader, code}, blockLocalsUsed(gBlockHeader)};
+    EntrySlot &unkept = gVM.cache.unkept;
+    unkept = {a, 0, {gVM.cache.blockHeader, code}, blockLocalsUsed(gVM.cache.blockHeader)};
     return &unkept;
 }
 
 uint32_t blockLocalsUsed(const uint32_t *header) {
-    const uint16_t used = sLocalsUsed16[header - gCodeCache.base];
+    const uint16_t used = gVM.cache.localsUsed16[header - gVM.cache.base];
     return used == kLocalsUsedUnknown ? UINT32_MAX : used;
 }
 
 void noteLocalIndex(uint32_t index) {
-    if (index >= sLocalsUsed) sLocalsUsed = index + 1;
+    if (index >= gVM.compiler.localsUsed) gVM.compiler.localsUsed = index + 1;
 }
 
-uint32_t *codeAreaStart() { return sCodeStart; }
-uint32_t *codeAreaTop() { return sCodeTop; }
+uint32_t *codeAreaStart() { return gVM.cache.codeStart; }
+uint32_t *codeAreaTop() { return gVM.cache.codeTop; }
 
 void openCodeCache(uint32_t bytes) {
     if (bytes < kMinCodeCacheBytes) bytes = kMinCodeCacheBytes;
     const uint32_t words = bytes / 4;
+    CodeCacheState &cache = gVM.cache;
     uint32_t *base = static_cast<uint32_t *>(std::calloc(words, 4));
-    sLocalsUsed16 = static_cast<uint16_t *>(std::calloc(words, 2));
-    if (!base || !sLocalsUsed16) reportFatalError("Couldn't allocate code cache");
-    gCodeCache = {base, words, entryHashSize(words)};
-    sCodeStart = sCodeTop = base + gCodeCache.hashSize;
-    sPatchBottom = sCacheEnd = base + words;
-    sPatch = nullptr;
-    std::memset(sPlaceholderHeader, 0, sizeof sPlaceholderHeader);
-    gBlockHeader = sPlaceholderHeader;
+    cache.localsUsed16 = static_cast<uint16_t *>(std::calloc(words, 2));
+    if (!base || !cache.localsUsed16) reportFatalError("Couldn't allocate code cache");
+    cache.base = base;
+    cache.words = words;
+    cache.hashSize = entryHashSize(words);
+    cache.codeStart = cache.codeTop = base + cache.hashSize;
+    cache.patchBottom = cache.end = base + words;
+    gVM.compiler.patch = nullptr;
+    std::memset(cache.placeholderHeader, 0, sizeof cache.placeholderHeader);
+    cache.blockHeader = cache.placeholderHeader;
     newCodeEpoch();
 }
 
 void closeCodeCache() {
-    std::free(gCodeCache.base);
-    std::free(sLocalsUsed16);
-    sLocalsUsed16 = nullptr;
-    gCodeCache = {nullptr, 0, 1};
-    sCodeStart = sCodeTop = sPatchBottom = sCacheEnd = sPatch = nullptr;
-    gBlockHeader = nullptr;
+    CodeCacheState &cache = gVM.cache;
+    std::free(cache.base);
+    std::free(cache.localsUsed16);
+    cache.localsUsed16 = nullptr;
+    cache.base = nullptr;
+    cache.words = 0;
+    cache.hashSize = 0;
+    cache.codeStart = cache.codeTop = cache.patchBottom = cache.end = nullptr;
+    cache.blockHeader = nullptr;
+    gVM.compiler.patch = nullptr;
     newCodeEpoch();
 }
 
 void flushCodeCache() {
-    std::memset(gCodeCache.base, 0, size_t(gCodeCache.words) * 4);
-    sCodeTop = sCodeStart;
-    sPatchBottom = sCacheEnd;
+    std::memset(gVM.cache.base, 0, size_t(gVM.cache.words) * 4);
+    gVM.cache.codeTop = gVM.cache.codeStart;
+    gVM.cache.patchBottom = gVM.cache.end;
     newCodeEpoch();
 }
 
 // ---- Emitting primitives --------------------------------------------------
 
 void ensureCodeSpace() {
-    if (sCodeTop + 2 >= sPatchBottom) longjmp(sBailOut, 1);
+    if (gVM.cache.codeTop + 2 >= gVM.cache.patchBottom) longjmp(gVM.compiler.bailOut, 1);
 }
 
 void emitWord(uint32_t word) {
     ensureCodeSpace();
-    *sCodeTop++ = word;
+    *gVM.cache.codeTop++ = word;
 }
 
-void emitOperation(uint32_t index) { emitWord(gLabelTable[index]); }
+void emitOperation(uint32_t index) { emitWord(gVM.operations.labelTable[index]); }
 
-static uint32_t codeOffsetNow() { return uint32_t(sCodeTop - gBlockHeader); }
+static uint32_t codeOffsetNow() { return uint32_t(gVM.cache.codeTop - gVM.cache.blockHeader); }
 
 static uint32_t recordCodeOffset(const uint32_t *r) { return r[1] & 0xFFFF; }
 static uint32_t recordBranchOffset(const uint32_t *r) { return r[1] >> 16; }
@@ -141,46 +136,46 @@ static void setRecordBranchOffset(uint32_t *r, uint32_t offset) {
 }
 
 void emitBranch(uint32_t index, uint32_t target) {
-    setRecordBranchOffset(sPatch, codeOffsetNow());
+    setRecordBranchOffset(gVM.compiler.patch, codeOffsetNow());
     emitWord(index);
     emitWord(target);
-    if (target > sHighestTarget) sHighestTarget = target;
+    if (target > gVM.compiler.highestTarget) gVM.compiler.highestTarget = target;
 }
 
-uint32_t popWord() { return *--sCodeTop; }
-uint32_t *codeWordAt(uint32_t n) { return sCodeTop - n; }
-void markEntryPoint() { sPendingEntry = 1; }
-void abortBadOpcode() { longjmp(sBailOut, 2); }
+uint32_t popWord() { return *--gVM.cache.codeTop; }
+uint32_t *codeWordAt(uint32_t n) { return gVM.cache.codeTop - n; }
+void markEntryPoint() { gVM.compiler.pendingEntry = 1; }
+void abortBadOpcode() { longjmp(gVM.compiler.bailOut, 2); }
 
 // ---- Compile loop ---------------------------------------------------------
 
-// Replaces the instruction of sPatch with a jump to it (code 1) or an
-// illegal-instruction trap (code 2).
+// Replaces the instruction of the patch record gVM.compiler.patch with a
+// jump to it (code 1) or an illegal-instruction trap (code 2).
 static void bailOut(int code) {
-    COMPILER_ASSERT(sPatch != nullptr, "sPatch != NULL", 220);
-    sCodeTop = gBlockHeader + recordCodeOffset(sPatch);
-    setRecordBranchOffset(sPatch, 0);
+    COMPILER_ASSERT(gVM.compiler.patch != nullptr, kBailOutHasRecord);
+    gVM.cache.codeTop = gVM.cache.blockHeader + recordCodeOffset(gVM.compiler.patch);
+    setRecordBranchOffset(gVM.compiler.patch, 0);
     if (code == 1) {
         // The jump only leads back into the compiler; as an entry point it
         // would be found again on every entry and the cache would never be
         // reclaimed.
-        sPatch[2] = 0;
-        *sCodeTop++ = gLabelTable[OP_jump_const];
+        gVM.compiler.patch[2] = 0;
+        *gVM.cache.codeTop++ = gVM.operations.labelTable[OP_jump_const];
     } else if (code == 2) {
-        *sCodeTop++ = gLabelTable[OP_error_bad_opcode];
+        *gVM.cache.codeTop++ = gVM.operations.labelTable[OP_error_bad_opcode];
     } else {
         reportFatalError("unknown error in compile (BUG)");
     }
-    *sCodeTop++ = sPatch[0];
+    *gVM.cache.codeTop++ = gVM.compiler.patch[0];
 }
 
-// Records of this block, ordered by address decreasing from sPatchBottom.
+// Records of this block, ordered by address decreasing from the patch bottom.
 static uint32_t *findRecord(uint32_t address) {
-    const uint32_t count = uint32_t(sCacheEnd - sPatchBottom) / kRecordWords;
-    uint32_t lo = 0, hi = count;  // record i is at sPatchBottom + 3 * i
+    const uint32_t count = uint32_t(gVM.cache.end - gVM.cache.patchBottom) / kRecordWords;
+    uint32_t lo = 0, hi = count;  // record i is at patchBottom + 3 * i
     while (lo < hi) {
         uint32_t mid = lo + (hi - lo) / 2;
-        uint32_t *r = sPatchBottom + kRecordWords * mid;
+        uint32_t *r = gVM.cache.patchBottom + kRecordWords * mid;
         if (r[0] == address) return r;
         if (r[0] > address) lo = mid + 1;
         else hi = mid;
@@ -189,38 +184,38 @@ static uint32_t *findRecord(uint32_t address) {
 }
 
 static void resolveBranches() {
-    for (uint32_t *r = sPatchBottom; r < sCacheEnd; r += kRecordWords) {
+    for (uint32_t *r = gVM.cache.patchBottom; r < gVM.cache.end; r += kRecordWords) {
         uint32_t at = recordBranchOffset(r);
         if (at == 0) continue;
-        uint32_t *op = gBlockHeader + at;
+        uint32_t *op = gVM.cache.blockHeader + at;
         uint32_t index = op[0];
         if (uint32_t *t = findRecord(op[1])) {
             index += (kBranchByForm - kBranchConstForm) * kBranchFormStride;  // _const becomes _by
             op[1] = uint32_t(int32_t(recordCodeOffset(t)) - int32_t(at + 2));
         }
-        op[0] = gLabelTable[index];
+        op[0] = gVM.operations.labelTable[index];
     }
 }
 
 static void linkEntryNode(uint32_t *node) {
-    uint32_t &head = gCodeCache.base[node[0] & (gCodeCache.hashSize - 1)];
+    uint32_t &head = gVM.cache.base[node[0] & (gVM.cache.hashSize - 1)];
     node[2] = head;
-    head = uint32_t(node - gCodeCache.base);
+    head = uint32_t(node - gVM.cache.base);
 }
 
 // Pops every patch record, writing entry nodes; returns how many.
 static uint32_t writeEntryNodes(uint32_t stopPc) {
     uint32_t following = stopPc, count = 0;
-    while (sPatchBottom < sCacheEnd) {
-        const uint32_t address = sPatchBottom[0];
-        const uint32_t codeOffset = recordCodeOffset(sPatchBottom);
-        const uint32_t entry = sPatchBottom[2];
-        sPatchBottom += kRecordWords;
-        if (entry && (following <= gRamStart || gCacheRAM)) {
-            uint32_t *node = sCodeTop;
-            sCodeTop += kNodeWords;
-            const int32_t codeRel = int32_t((gBlockHeader + codeOffset) - node);
-            const int32_t headerRel = int32_t(gBlockHeader - node);
+    while (gVM.cache.patchBottom < gVM.cache.end) {
+        const uint32_t address = gVM.cache.patchBottom[0];
+        const uint32_t codeOffset = recordCodeOffset(gVM.cache.patchBottom);
+        const uint32_t entry = gVM.cache.patchBottom[2];
+        gVM.cache.patchBottom += kRecordWords;
+        if (entry && (following <= gVM.memory.ramStart || gVM.compiler.cacheRAM)) {
+            uint32_t *node = gVM.cache.codeTop;
+            gVM.cache.codeTop += kNodeWords;
+            const int32_t codeRel = int32_t((gVM.cache.blockHeader + codeOffset) - node);
+            const int32_t headerRel = int32_t(gVM.cache.blockHeader - node);
             node[0] = address;
             node[1] = uint32_t(uint16_t(codeRel)) | (uint32_t(uint16_t(headerRel)) << 16);
             // A lookup of the address will now find this node first.
@@ -234,62 +229,63 @@ static uint32_t writeEntryNodes(uint32_t stopPc) {
 }
 
 const uint32_t *compileBlock(uint32_t start) {
-    if (sCodeTop + 8 >= sPatchBottom) reclaimCodeCache();
+    if (gVM.cache.codeTop + 8 >= gVM.cache.patchBottom) reclaimCodeCache();
 
-    gBlockHeader = sCodeTop;
-    sCodeTop += kHeaderWords;
-    sHighestTarget = 0;
-    sPendingEntry = 1;
-    sLocalsUsed = 0;
+    gVM.cache.blockHeader = gVM.cache.codeTop;
+    gVM.cache.codeTop += kHeaderWords;
+    gVM.compiler.highestTarget = 0;
+    gVM.compiler.pendingEntry = 1;
+    gVM.compiler.localsUsed = 0;
     resetPeephole();
-    sPatch = nullptr;
+    gVM.compiler.patch = nullptr;
 
-    static uint32_t pc;  // static: survives the non-local jump unchanged
+    uint32_t &pc = gVM.compiler.pc;  // in memory: survives the non-local jump unchanged
     pc = start;
     uint32_t n = 0;
-    int code = setjmp(sBailOut);
+    int code = setjmp(gVM.compiler.bailOut);
     if (code != 0) {
         // The block ends where compilation had reached, so its VM length
         // covers the replaced instruction and a prune there drops it.
         bailOut(code);
     } else {
         for (;;) {
-            uint32_t *record = sPatchBottom - kRecordWords;
-            if (sCodeTop + 2 >= record) longjmp(sBailOut, 1);
-            sPatchBottom = record;
+            uint32_t *record = gVM.cache.patchBottom - kRecordWords;
+            if (gVM.cache.codeTop + 2 >= record) longjmp(gVM.compiler.bailOut, 1);
+            gVM.cache.patchBottom = record;
             const uint32_t codeOffset = codeOffsetNow();
             record[0] = pc;
             record[1] = codeOffset;
-            record[2] = sPendingEntry;
-            sPendingEntry = 0;
-            sPatch = record;
+            record[2] = gVM.compiler.pendingEntry;
+            gVM.compiler.pendingEntry = 0;
+            gVM.compiler.patch = record;
             ++n;
-            if (codeOffset + kRecordWords * n > kMaxBlockWords) longjmp(sBailOut, 1);
+            if (codeOffset + kRecordWords * n > kMaxBlockWords) longjmp(gVM.compiler.bailOut, 1);
             int done = 0;
             compileInstruction(pc, done);
-            if (pc < sHighestTarget) done = 0;
+            if (pc < gVM.compiler.highestTarget) done = 0;
             if (done) break;
         }
     }
 
     resolveBranches();
     const uint32_t entries = writeEntryNodes(pc);
-    const uint32_t size = uint32_t(sCodeTop - gBlockHeader);
-    COMPILER_ASSERT(size < 32767, "sCodeTop - (vell_uint32*) gBlockHeader < 32767", 338);
-    gBlockHeader[0] = entries | (size << 16);
-    gBlockHeader[1] = pc - start;
-    gBlockHeader[2] = 0;
-    sLocalsUsed16[gBlockHeader - gCodeCache.base] =
-        sLocalsUsed < kLocalsUsedUnknown ? uint16_t(sLocalsUsed) : kLocalsUsedUnknown;
-    sPatch = nullptr;
-    return gBlockHeader + kHeaderWords;
+    const uint32_t size = uint32_t(gVM.cache.codeTop - gVM.cache.blockHeader);
+    COMPILER_ASSERT(size < 32767, kBlockSizeFits);
+    gVM.cache.blockHeader[0] = entries | (size << 16);
+    gVM.cache.blockHeader[1] = pc - start;
+    gVM.cache.blockHeader[2] = 0;
+    const uint32_t localsUsed = gVM.compiler.localsUsed;
+    gVM.cache.localsUsed16[gVM.cache.blockHeader - gVM.cache.base] =
+        localsUsed < kLocalsUsedUnknown ? uint16_t(localsUsed) : kLocalsUsedUnknown;
+    gVM.compiler.patch = nullptr;
+    return gVM.cache.blockHeader + kHeaderWords;
 }
 
 // ---- Reclaim, flush, prune ------------------------------------------------
 
 template <typename Visit>
 static void forEachBlock(Visit visit) {
-    for (uint32_t *h = sCodeStart; h < sCodeTop;) {
+    for (uint32_t *h = gVM.cache.codeStart; h < gVM.cache.codeTop;) {
         uint32_t *next = h + blockSize(h);
         visit(h);
         h = next;
@@ -297,20 +293,20 @@ static void forEachBlock(Visit visit) {
 }
 
 static void compactBlocks(uint32_t threshold) {
-    uint32_t *top = sCodeStart;
+    uint32_t *top = gVM.cache.codeStart;
     forEachBlock([&](uint32_t *h) {
         if (blockVmLength(h) == 0 || blockRunCounter(h) < threshold) return;
         blockRunCounter(h) /= 2;
         const uint32_t size = blockSize(h);
         if (top != h) std::memmove(top, h, size_t(size) * 4);
-        sLocalsUsed16[top - gCodeCache.base] = sLocalsUsed16[h - gCodeCache.base];
+        gVM.cache.localsUsed16[top - gVM.cache.base] = gVM.cache.localsUsed16[h - gVM.cache.base];
         top += size;
     });
-    sCodeTop = top;
+    gVM.cache.codeTop = top;
 }
 
 static void rebuildEntryHash() {
-    std::memset(gCodeCache.base, 0, size_t(gCodeCache.hashSize) * 4);
+    std::memset(gVM.cache.base, 0, size_t(gVM.cache.hashSize) * 4);
     forEachBlock([](uint32_t *h) {
         if (blockVmLength(h) == 0) return;
         uint32_t *end = h + blockSize(h);
@@ -329,16 +325,16 @@ void reclaimCodeCache() {
     compactBlocks(threshold);
     rebuildEntryHash();
     newCodeEpoch();
-    const uint32_t used = uint32_t(sCodeTop - sCodeStart);
-    const uint32_t free = gCodeCache.words - used - gCodeCache.hashSize;
+    const uint32_t used = uint32_t(gVM.cache.codeTop - gVM.cache.codeStart);
+    const uint32_t free = gVM.cache.words - used - gVM.cache.hashSize;
     if (3 * uint64_t(free) < used) flushCodeCache();
 }
 
 static void unlinkEntryNode(uint32_t *deadNode) {
-    COMPILER_ASSERT(deadNode != nullptr, "deadNode != NULL", 435);
-    uint32_t *base = gCodeCache.base;
+    COMPILER_ASSERT(deadNode != nullptr, kDeadNodeGiven);
+    uint32_t *base = gVM.cache.base;
     const uint32_t index = uint32_t(deadNode - base);
-    uint32_t &head = base[deadNode[0] & (gCodeCache.hashSize - 1)];
+    uint32_t &head = base[deadNode[0] & (gVM.cache.hashSize - 1)];
     if (head == 0) return;
     if (head == index) {
         head = deadNode[2];

@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-static DisplayRestoreHook sDisplayRestore = nullptr;
+#include "vm/state.h"
 
-void setFatalDisplayRestoreHook(DisplayRestoreHook hook) { sDisplayRestore = hook; }
+void setFatalDisplayRestoreHook(DisplayRestoreHook hook) { gVM.fatalDisplayRestore = hook; }
 
 void reportFatalError(const char *message) {
-    if (sDisplayRestore) {
-        DisplayRestoreHook hook = sDisplayRestore;
-        sDisplayRestore = nullptr;  // a failure inside the hook must not recurse
+    if (DisplayRestoreHook hook = gVM.fatalDisplayRestore) {
+        gVM.fatalDisplayRestore = nullptr;  // a failure inside the hook must not recurse
         hook();
     }
     std::fprintf(stderr, "*** fatal error: %s ***\n", message);

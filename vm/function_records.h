@@ -5,23 +5,13 @@
 
 #include <cstdint>
 
-#include "vm/code_cache.h"
+#include "vm/state.h"
 
 // Function type bytes: arguments arrive on the value stack, or in locals.
 constexpr uint32_t kStackArgsFunction = 0xC0, kLocalArgsFunction = 0xC1;
 
-struct FunctionRecord {
-    uint64_t address;     // the function's VM address; kNoFunction in an empty slot
-    uint64_t locals;      // how many locals its frame holds
-    uint32_t type;        // the type byte
-    uint32_t codeStart;   // VM address of its first instruction
-    uint32_t formatWord;  // the locals format word of its frame
-    EntrySlot entry;      // where codeStart led, while entry.epoch is current
-};
-
+// The slots are gVM.functions (FunctionRecord, vm/state.h).
 constexpr uint64_t kNoFunction = ~uint64_t(0);  // no VM address
-constexpr uint32_t kFunctionSlots = 1024;
-extern FunctionRecord gFunctionSlots[kFunctionSlots];
 
 // Empties every slot: a new run may have a new image.
 void clearFunctionRecords();
@@ -31,7 +21,7 @@ void clearFunctionRecords();
 FunctionRecord &decodeFunction(uint32_t address);
 
 inline FunctionRecord &functionAt(uint32_t address) {
-    FunctionRecord &slot = gFunctionSlots[address & (kFunctionSlots - 1)];
+    FunctionRecord &slot = gVM.functions.slots[address & (kFunctionSlots - 1)];
     if (slot.address == address) return slot;
     return decodeFunction(address);
 }

@@ -8,6 +8,7 @@
 #include "vm/glk_registry.h"
 #include "vm/memory.h"
 #include "vm/stack.h"
+#include "vm/state.h"
 
 namespace {
 
@@ -37,11 +38,8 @@ struct GlkCallContext {
     uint32_t wordArrays = 0;  // #I arrays converted so far
 };
 
-GlkArgument *sSlots = nullptr;
-uint32_t sSlotCapacity = 0;
-// Native copies of #I arrays: the story's words are big-endian and need not
-// be aligned, so the library works on a converted copy.
-std::vector<std::vector<glui32>> sWordArrays;
+// The argument slots and the native copies of #I arrays live in gVM.glk,
+// kept from one call to the next.
 
 const char *parseProtoFlags(const char *p, ProtoFlags &f) {
     f = ProtoFlags{};
@@ -129,20 +127,21 @@ void prepareGlkArgs(const char *proto, GlkCallContext &ctx) {
     if (*p != ':' && *p != '\0') illegalFormat();
     if (vmArgs != ctx.vmArgCount) wrongCount();
     ctx.slotCount = slots;
-    if (sSlots && sSlotCapacity < slots) {
-        std::free(sSlots);
-        sSlots = nullptr;
+    GlkBridgeState &glk = gVM.glk;
+    if (glk.slots && glk.slotCapacity < slots) {
+        std::free(glk.slots);
+        glk.slots = nullptr;
     }
-    if (!sSlots) {
-        sSlotCapacity = slots + 16;
-        sSlots = static_cast<GlkArgument *>(std::calloc(sSlotCapacity, sizeof(GlkArgument)));
-        if (!sSlots) reportFatalError("Unable to allocate storage for Glk arguments.");
+    if (!glk.slots) {
+        glk.slotCapacity = slots + 16;
+        glk.slots = static_cast<GlkArgument *>(std::calloc(glk.slotCapacity, sizeof(GlkArgument)));
+        if (!glk.slots) reportFatalError("Unable to allocate storage for Glk arguments.");
     }
-    ctx.slots = sSlots;
+    ctx.slots = glk.slots;
 }
 
 GlkArgument &slotAt(const GlkCallContext &ctx, uint32_t index) {
-    if (index >= ctx.slotCount || index >= sSlotCapacity) illegalFormat();
+    if (index >= ctx.slotCount || index >= gVM.glk.slotCapacity) illegalFormat();
     return ctx.slots[index];
 }
 
@@ -166,8 +165,9 @@ uint32_t elementSize(const char *type) {
 // inside RAM, or wholly inside the image when the library only reads it.
 uint8_t *lendArray(uint32_t address, uint32_t count, uint32_t size, bool writable) {
     const uint64_t end = uint64_t(address) + uint64_t(count) * size;
-    if (address >= gRamStart && end <= gEndMem) return ramAt(address);
-    if (!writable && end <= gRamStart) return const_cast<uint8_t *>(gGameImage) + address;
+    if (address >= gVM.memory.ramStart && end <= gVM.memory.endMem) return ramAt(address);
+    if (!writable && end <= gVM.memory.ramStart)
+        return const_cast<uint8_t *>(gVM.memory.image) + address;
     if (writable) reportBadWrite(address);
     reportBadRead(address);
 }
@@ -181,8 +181,9 @@ void loadArray(GlkCallContext &ctx, const char *&p, const ProtoFlags &f, uint32_
     if (size == 4) {
         // A converted copy cannot outlive the call.
         if (f.isRetained) illegalFormat();
-        if (sWordArrays.size() <= ctx.wordArrays) sWordArrays.resize(ctx.wordArrays + 1);
-        std::vector<glui32> &words = sWordArrays[ctx.wordArrays++];
+        std::vector<std::vector<glui32>> &arrays = gVM.glk.wordArrays;
+        if (arrays.size() <= ctx.wordArrays) arrays.resize(ctx.wordArrays + 1);
+        std::vector<glui32> &words = arrays[ctx.wordArrays++];
         words.assign(count, 0);
         if (f.passIn)
             for (uint32_t k = 0; k < count; k++) words[k] = readBE32(place + 4 * uint64_t(k));
@@ -197,7 +198,7 @@ void loadArray(GlkCallContext &ctx, const char *&p, const ProtoFlags &f, uint32_
 void storeArray(GlkCallContext &ctx, const char *&p, const ProtoFlags &f, uint32_t &slot) {
     const uint32_t size = elementSize(p);
     if (size == 4) {
-        const std::vector<glui32> &words = sWordArrays[ctx.wordArrays++];
+        const std::vector<glui32> &words = gVM.glk.wordArrays[ctx.wordArrays++];
         if (f.passOut) {
             uint8_t *place = ramAt(ctx.vmArgs[ctx.vmIndex]);
             for (size_t k = 0; k < words.size(); k++) writeBE32(place + 4 * k, words[k]);
@@ -364,10 +365,10 @@ bool fastPath(uint32_t selector, uint32_t count, const uint32_t *args, uint32_t 
     if (count != required) wrongCount();
     result = 0;
     switch (selector) {
-    case 0x80: gGlkHost->putChar(uint8_t(args[0])); break;
-    case 0x81: gGlkHost->putCharStream(findStreamById(args[0]), uint8_t(args[1])); break;
-    case 0xA0: result = gGlkHost->charToLower(uint8_t(args[0])); break;
-    case 0xA1: result = gGlkHost->charToUpper(uint8_t(args[0])); break;
+    case 0x80: gVM.glk.host->putChar(uint8_t(args[0])); break;
+    case 0x81: gVM.glk.host->putCharStream(findStreamById(args[0]), uint8_t(args[1])); break;
+    case 0xA0: result = gVM.glk.host->charToLower(uint8_t(args[0])); break;
+    case 0xA1: result = gVM.glk.host->charToUpper(uint8_t(args[0])); break;
     }
     return true;
 }
@@ -379,7 +380,7 @@ uint32_t callGlkFunction(uint32_t selector, uint32_t count, uint32_t *args) {
     uint32_t result = 0;
     if (fastPath(selector, count, args, result)) return result;
 
-    const char *proto = gGlkHost->prototype(selector);
+    const char *proto = gVM.glk.host->prototype(selector);
     if (!proto) reportFatalError("Unknown Glk function.");
     GlkCallContext ctx;
     ctx.vmArgs = args;
@@ -392,7 +393,7 @@ uint32_t callGlkFunction(uint32_t selector, uint32_t count, uint32_t *args) {
     uint32_t slot = 0;
     loadGlkArgs(ctx, p, ctx.descriptorCount, 0, slot, 0, false);
 
-    gGlkHost->call(selector, slot, ctx.slots);
+    gVM.glk.host->call(selector, slot, ctx.slots);
 
     p = proto;
     readCount(p);

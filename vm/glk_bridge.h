@@ -11,7 +11,7 @@
 constexpr uint32_t kGlkMaxArguments = 64;
 
 // `args` holds `count` values, the first argument first.  Stack references
-// push and pop through the interpreter's gStackPointer.
+// push and pop through the interpreter's gVM.stack.pointer.
 uint32_t callGlkFunction(uint32_t selector, uint32_t count, uint32_t *args);
 
 // A newly allocated C string holding the 0xE0 string at `address`.

@@ -1,5 +1,3 @@
 #include "vm/glk_host.h"
 
-const GlkHost *gGlkHost = nullptr;
-
-void installGlkHost(const GlkHost *host) { gGlkHost = host; }
+void installGlkHost(const GlkHost *host) { gVM.glk.host = host; }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "glk/glk.h"
+#include "vm/state.h"
 
 // Where the executable chunk of a Blorb story file lies, or why it cannot be
 // found (the Blorb layer's errors, then the map's own answers).
@@ -53,5 +54,5 @@ struct GlkHost {
     GlulxChunkAnswer (*findGlulxChunk)(strid_t file, GlulxChunk *chunk);
 };
 
-extern const GlkHost *gGlkHost;
+// The installed host is gVM.glk.host.
 void installGlkHost(const GlkHost *host);

@@ -8,33 +8,32 @@
 
 namespace {
 
-uint32_t sClassCount = 0;
-ObjectTable **sTables = nullptr;
-
-ObjectTable *tableOf(uint32_t objclass) { return objclass < sClassCount ? sTables[objclass] : nullptr; }
+ObjectTable *tableOf(uint32_t objclass) {
+    return objclass < gVM.glk.classCount ? gVM.glk.tables[objclass] : nullptr;
+}
 
 RegistryNode *nodeOf(void *object, uint32_t objclass) {
-    return static_cast<RegistryNode *>(gGlkHost->objectRock(object, objclass).ptr);
+    return static_cast<RegistryNode *>(gVM.glk.host->objectRock(object, objclass).ptr);
 }
 
 RegistryNode *allocateRegistryNode() {
+    if (gVM.glk.allocateNode) return gVM.glk.allocateNode();
     return static_cast<RegistryNode *>(std::malloc(sizeof(RegistryNode)));
 }
 
 }  // namespace
 
-RegistryNode *(*gAllocateRegistryNode)() = allocateRegistryNode;
-
 void initGlkBridge() {
     const uint32_t count = kGlkObjectClasses;
-    sTables = static_cast<ObjectTable **>(std::calloc(count, sizeof(ObjectTable *)));
-    if (!sTables) reportFatalError("Unable to allocate storage for Glk object.");
+    ObjectTable **tables = static_cast<ObjectTable **>(std::calloc(count, sizeof(ObjectTable *)));
+    gVM.glk.tables = tables;
+    if (!tables) reportFatalError("Unable to allocate storage for Glk object.");
     for (uint32_t objclass = 0; objclass < count; objclass++) {
-        sTables[objclass] = newObjectTable(uint32_t(std::rand()) % 101 + 1);
-        if (!sTables[objclass]) reportFatalError("Unable to allocate storage for Glk object.");
+        tables[objclass] = newObjectTable(uint32_t(std::rand()) % 101 + 1);
+        if (!tables[objclass]) reportFatalError("Unable to allocate storage for Glk object.");
     }
-    sClassCount = count;
-    gGlkHost->setObjectRegistry(onGlkObjectCreated, onGlkObjectDestroyed);
+    gVM.glk.classCount = count;
+    gVM.glk.host->setObjectRegistry(onGlkObjectCreated, onGlkObjectDestroyed);
 }
 
 ObjectTable *newObjectTable(uint32_t firstId) {
@@ -46,7 +45,7 @@ ObjectTable *newObjectTable(uint32_t firstId) {
 RegistryNode *registerObject(uint32_t objclass, void *object) {
     ObjectTable *table = tableOf(objclass);
     if (!table) return nullptr;
-    RegistryNode *node = gAllocateRegistryNode();
+    RegistryNode *node = allocateRegistryNode();
     // An object without a node could never be named by the story, and a
     // later conversion would have no id for it.
     if (!node) reportFatalError("Unable to allocate storage for Glk object.");

@@ -41,6 +41,5 @@ uint32_t glkObjectId(void *object, uint32_t objclass);
 dispatch_rock onGlkObjectCreated(void *object, glui32 objclass);
 void onGlkObjectDestroyed(void *object, glui32 objclass, dispatch_rock rock);
 
-// Node storage: the standard allocator, or a stand-in (a test makes it
-// fail).  The allocation answers null when no memory is left.
-extern RegistryNode *(*gAllocateRegistryNode)();
+// Node storage is the standard allocator unless a test installs a stand-in
+// (gVM.glk.allocateNode).

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/fatal.h"
 #include "vm/function_records.h"
 #include "vm/memory.h"
@@ -23,14 +23,6 @@
 #include "vm/services.h"
 #include "vm/stack.h"
 #include "vm/stack_chain.h"
-
-uint32_t gStringTable = 0;
-uint32_t gIosysMode = 0;
-uint32_t gIosysRock = 0;
-uint32_t gProtectStart = 0;
-uint32_t gProtectLength = 0;
-uint32_t *gArguments = nullptr;
-uint64_t gOperationCount = 0;
 
 constexpr uint32_t kMinArguments = 64;
 constexpr uint32_t kFrameHeaderBytes = kFrameHeaderWords * 4;
@@ -68,11 +60,13 @@ uint32_t signExtend8(uint32_t a) { return uint32_t(int32_t(int8_t(uint8_t(a))));
 // The operations' reads and writes, under the rules of memRead and memWrite
 // but with RAM, where a story's variables and arrays live, tried first and
 // reached from one base: the native address of VM address a is
-// sRamBase + a.  RAM never moves while a story runs.
-uintptr_t sRamBase = 0;
-
-inline uint8_t *ramPlace(uint32_t a) { return reinterpret_cast<uint8_t *>(sRamBase + a); }
-inline bool inRam(uint32_t a, uint32_t n) { return a >= gRamStart && a <= gEndMem - n; }
+// gVM.registers.ramBase + a.  RAM never moves while a story runs.
+inline uint8_t *ramPlace(uint32_t a) {
+    return reinterpret_cast<uint8_t *>(gVM.registers.ramBase + a);
+}
+inline bool inRam(uint32_t a, uint32_t n) {
+    return a >= gVM.memory.ramStart && a <= gVM.memory.endMem - n;
+}
 
 inline uint32_t load32(uint32_t a) { return inRam(a, 4) ? readBE32(ramPlace(a)) : memRead32(a); }
 inline uint32_t load16(uint32_t a) { return inRam(a, 2) ? readBE16(ramPlace(a)) : memRead16(a); }
@@ -118,26 +112,17 @@ void reverseWords(uint32_t *first, uint32_t *last) {
     }
 }
 
-// Loop registers that are read rarely or compared straight from memory;
-// keeping them out of machine registers leaves those to the hot ones.
-uint32_t sLocalCount = 0;        // locals of the current frame
-uint32_t *sStackEnd = nullptr;
-uint32_t *sArgs = nullptr;
-uint32_t sArgCapacity = 0;
-
-uint32_t sArgLimit = 0;          // the stack's word count, at least kMinArguments
-
-// Whether pops must check the stubs and frames they bring back: false while
-// the chain from the current frame down is sound (vm/stack_chain.h).  While
-// it is true, sSoundFrame is a frame at or below the current one whose chain
-// is sound; getting back to it makes pops unchecked again.
-bool sChainChecked = false;
-uint32_t sSoundFrame = 0;
-
+// Whether pops must check the stubs and frames they bring back
+// (gVM.registers.chainChecked): false while the chain from the current frame
+// down is sound (vm/stack_chain.h).  While it is true, soundFrame is a frame
+// at or below the current one whose chain is sound; getting back to it makes
+// pops unchecked again.
+//
 // After a checked pop brought back the frame at word index `frame`.
 void settleChain(const uint32_t *base, uint32_t frame) {
-    if (frame < sSoundFrame) sSoundFrame = soundFrameAtOrBelow(base, sSoundFrame, frame);
-    if (frame == sSoundFrame) sChainChecked = false;
+    LoopRegisters &r = gVM.registers;
+    if (frame < r.soundFrame) r.soundFrame = soundFrameAtOrBelow(base, r.soundFrame, frame);
+    if (frame == r.soundFrame) r.chainChecked = false;
 }
 
 // The frame a stub at `stub` brings back, which must lie wholly below the
@@ -145,7 +130,7 @@ void settleChain(const uint32_t *base, uint32_t frame) {
 [[gnu::noinline]] uint32_t *checkedStubFrame(uint32_t *base, const uint32_t *stub) {
     const uint32_t frame = stub[3] / 4;
     if (!frameFitsBelow(base, frame, uint32_t(stub - base))) badStub();
-    if (sChainChecked) settleChain(base, frame);
+    if (gVM.registers.chainChecked) settleChain(base, frame);
     return base + frame;
 }
 
@@ -154,20 +139,21 @@ void settleChain(const uint32_t *base, uint32_t frame) {
 // stay checked until the base frame, which only function entry writes (a
 // restore checks it like every other frame), and nothing lies below.
 void takeRestoredStack(const uint32_t *base, const uint32_t *top) {
-    sChainChecked = !chainIsSound(base, uint32_t(top - base));
-    sSoundFrame = 0;
+    gVM.registers.chainChecked = !chainIsSound(base, uint32_t(top - base));
+    gVM.registers.soundFrame = 0;
 }
 
 }  // namespace
 
 uint32_t *reserveArguments(uint32_t count) {
-    if (count <= sArgCapacity) return sArgs;
-    if (count > sArgLimit) reportFatalError("Stack overflow");
-    uint32_t *grown = static_cast<uint32_t *>(std::realloc(sArgs, size_t(count) * 4));
+    LoopRegisters &r = gVM.registers;
+    if (count <= r.argumentCapacity) return r.arguments;
+    if (count > r.argumentLimit) reportFatalError("Stack overflow");
+    uint32_t *grown = static_cast<uint32_t *>(std::realloc(r.arguments, size_t(count) * 4));
     if (!grown) reportFatalError("Stack overflow");
-    sArgs = gArguments = grown;
-    sArgCapacity = count;
-    return sArgs;
+    r.arguments = grown;
+    r.argumentCapacity = count;
+    return grown;
 }
 
 namespace {
@@ -224,46 +210,44 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
 #undef VALUE_UNCHECKED
 #undef UNCHECKED
     };
-    static const void *sUnchecked[kOperationCount];
+    const void **const unchecked = gVM.operations.uncheckedTargets;
     if (publishOnly) {
         for (uint32_t i = 0; i < kOperationCount; ++i) {
-            gLabelTable[i] = i;
-            sUnchecked[i] = kChecked[i];
+            gVM.operations.labelTable[i] = i;
+            unchecked[i] = kChecked[i];
         }
-        for (const auto &u : kUncheckedLocals) sUnchecked[u.operation] = u.target;
+        for (const auto &u : kUncheckedLocals) unchecked[u.operation] = u.target;
         return;
     }
     const void *const *targets = kChecked;
 
     // Start of the run.
-    gStringTable = memRead32(kHeaderStringTable);
+    LoopRegisters &regs = gVM.registers;
+    regs.stringTable = memRead32(kHeaderStringTable);
     const uint32_t startFunction = memRead32(kHeaderStartFunc);
     const uint32_t stackBytes = memRead32(kHeaderStackSize);
-    gIosysMode = gIosysRock = 0;
-    gProtectStart = gProtectLength = 0;
+    regs.iosysMode = regs.iosysRock = 0;
+    regs.protectStart = regs.protectLength = 0;
     openCodeCache(cacheSize);
     clearFunctionRecords();
-    sRamBase = reinterpret_cast<uintptr_t>(ramAt(gRamStart)) - gRamStart;
+    regs.ramBase = reinterpret_cast<uintptr_t>(ramAt(gVM.memory.ramStart)) - gVM.memory.ramStart;
     const uint32_t stackWords = stackBytes / 4;
     uint32_t *const base = static_cast<uint32_t *>(std::malloc(stackBytes ? stackBytes : 4));
     if (!base) reportFatalError("Couldn't allocate stack");
-    sStackEnd = base + stackWords;
-    sArgs = static_cast<uint32_t *>(std::calloc(kMinArguments, 4));
-    if (!sArgs) reportFatalError("Couldn't allocate stack");
-    sArgCapacity = kMinArguments;
-    sArgLimit = stackWords > kMinArguments ? stackWords : kMinArguments;
-    uint32_t *const &stackEnd = sStackEnd;
-    uint32_t *const &args = sArgs;
-    uint32_t &nlocals = sLocalCount;
-    gStackBase = base;
-    gStackEnd = stackEnd;
-    gArguments = args;
+    regs.arguments = static_cast<uint32_t *>(std::calloc(kMinArguments, 4));
+    if (!regs.arguments) reportFatalError("Couldn't allocate stack");
+    regs.argumentCapacity = kMinArguments;
+    regs.argumentLimit = stackWords > kMinArguments ? stackWords : kMinArguments;
+    gVM.stack = {base, base + stackWords, nullptr, nullptr, nullptr, nullptr};
+    uint32_t *const &stackEnd = gVM.stack.end;
+    uint32_t *const &args = regs.arguments;
+    uint32_t &nlocals = regs.localCount;
 
     const uint32_t *pc = nullptr;
     uint32_t L1 = startFunction, L2 = 0, L3 = 0, L4 = 0, L5 = 0, L6 = 0, L7 = 0;
     uint32_t *sp = base, *fp = base, *locals = base, *values = base;
     nlocals = 0;
-    sChainChecked = false;
+    regs.chainChecked = false;
     // Operations dispatched in this run.  While a block runs, its run
     // counter holds its count less `dispatched` at entry, so that adding
     // `dispatched` when it is left makes it count the operations of the visit.
@@ -271,11 +255,11 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
     const EntrySlot *entry;  // the block being entered
 
 #ifdef VELL_FUZZ
-    // Fuzzing build: every dispatch counts in gOperationCount (which the fuzz
-    // target zeroes), and the run ends at the limit, so a story that only
-    // loops still ends its input.
+    // Fuzzing build: every dispatch counts in regs.operationCount (which the
+    // fuzz target zeroes), and the run ends at the limit, so a story that
+    // only loops still ends its input.
     constexpr uint64_t kFuzzDispatchLimit = 20000;
-#define DISPATCH_WORD(w) do { if (++gOperationCount > kFuzzDispatchLimit) goto finish; \
+#define DISPATCH_WORD(w) do { if (++regs.operationCount > kFuzzDispatchLimit) goto finish; \
         goto *targets[(w)]; } while (0)
 #else
 #define DISPATCH_WORD(w) goto *targets[(w)]
@@ -285,8 +269,10 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
 #define PUSH(v) do { if (__builtin_expect(sp >= stackEnd, 0)) stackOverflow(); *sp = (v); ++sp; } while (0)
 #define POP(r) do { if (__builtin_expect(sp <= values, 0)) stackUnderflow(); (r) = *--sp; } while (0)
 #define LOCAL_INDEX(i) do { if (__builtin_expect((i) >= nlocals, 0)) badLocal(); } while (0)
-#define PUBLISH() do { gStackPointer = sp; gFramePointer = fp; gLocalsBase = locals; \
-                       gValuesBase = values; } while (0)
+// The stack registers that move, into gVM.stack (base and end were set at
+// the start of the run).
+#define PUBLISH() do { gVM.stack.pointer = sp; gVM.stack.frame = fp; gVM.stack.locals = locals; \
+                       gVM.stack.values = values; } while (0)
 
 #define LOAD_const(R) R = *pc++
 #define LOAD_stack(R) POP(R)
@@ -308,7 +294,7 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
 // word L2 - 1, down to word 0.
 #define ARGS_STACK() do { \
         if (__builtin_expect(L2 > uint32_t(sp - values), 0)) stackUnderflow(); \
-        if (__builtin_expect(L2 > sArgCapacity, 0)) reserveArguments(L2); \
+        if (__builtin_expect(L2 > regs.argumentCapacity, 0)) reserveArguments(L2); \
         sp -= L2; \
         for (uint32_t k_ = 0; k_ < L2; ++k_) args[k_] = sp[k_]; } while (0)
 
@@ -317,30 +303,30 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
 #define OUTPUT_STEP(step) do { \
         if ((step) == OutputAction::next) NEXT; \
         if ((step) == OutputAction::call) { \
-            L1 = gOutputFunction; L2 = gOutputArgCount; goto do_enter_function_L1; } \
+            L1 = gVM.output.function; L2 = gVM.output.argCount; goto do_enter_function_L1; } \
         goto pop_unsure_stub; } while (0)
 
     goto do_enter_function_L1;
 
     // ---- Leaving threaded code: continue at the VM address in L7 --------
 do_jump_abs_L7:
-    blockRunCounter(gBlockHeader) += uint32_t(dispatched);
+    blockRunCounter(gVM.cache.blockHeader) += uint32_t(dispatched);
     entry = findEntryPoint(L7);
     if (!entry) entry = compileEntryPoint(L7);
 enter_block:
-    gBlockHeader = entry->entry.header;
+    gVM.cache.blockHeader = entry->entry.header;
     pc = entry->entry.code;
     // A branch, not a conditional move: the choice is nearly always the same,
     // and a conditional move would put the loads it depends on in the way
     // of the next jump.  (The empty asm keeps the compiler from making one.)
     if (entry->localsUsed <= nlocals) {
-        targets = sUnchecked;
+        targets = unchecked;
         asm("" : "+r"(targets));
     } else {
         targets = kChecked;
         asm("" : "+r"(targets));
     }
-    blockRunCounter(gBlockHeader) -= uint32_t(dispatched);
+    blockRunCounter(gVM.cache.blockHeader) -= uint32_t(dispatched);
     ++dispatched;
     DISPATCH_WORD(*pc++);
 
@@ -383,8 +369,8 @@ do_enter_function_L1: {
         reportFatalError("Not a function");
     }
     // A kept function keeps where its code start led, too.
-    blockRunCounter(gBlockHeader) += uint32_t(dispatched);
-    if (h.entry.epoch == gCodeEpoch) {
+    blockRunCounter(gVM.cache.blockHeader) += uint32_t(dispatched);
+    if (h.entry.epoch == gVM.cache.epoch) {
         entry = &h.entry;
         goto enter_block;
     }
@@ -455,7 +441,7 @@ pop_stub: {
     // caller's frame, laid out as function entry lays it out, wholly below
     // the stub; any other is checked first.
 #define RESTORE_FRAME() do { \
-        if (__builtin_expect(!sChainChecked, 1)) { \
+        if (__builtin_expect(!regs.chainChecked, 1)) { \
             fp = base + sp[3] / 4; \
             const uint32_t frameWords_ = fp[0] / 4; \
             locals = fp + kFrameHeaderWords; \
@@ -487,13 +473,13 @@ pop_stub: {
     case StubType::code:
         // The frame stays: it must still be the one below the stub.
         if (values > sp) badStub();
-        if (sChainChecked) settleChain(base, uint32_t(fp - base));
+        if (regs.chainChecked) settleChain(base, uint32_t(fp - base));
         goto do_jump_abs_L7;
     case StubType::compressedString: case StubType::number: case StubType::cString: {
         RESTORE_FRAME();
         PUBLISH();
         const OutputStep step = resumeStringOutput(type, dest, L7);
-        sp = gStackPointer;
+        sp = gVM.stack.pointer;
         targets = kChecked;  // the frame changed outside a block's entry
         OUTPUT_STEP(step);
     }
@@ -506,9 +492,9 @@ pop_stub: {
     // one a printing task asks to pop.  The current frame's chain is sound
     // when pops are unchecked, so it is the one to get back to.
 pop_unsure_stub:
-    if (!sChainChecked) {
-        sChainChecked = true;
-        sSoundFrame = uint32_t(fp - base);
+    if (!regs.chainChecked) {
+        regs.chainChecked = true;
+        regs.soundFrame = uint32_t(fp - base);
     }
     goto pop_stub;
 
@@ -559,7 +545,7 @@ family##_action: action; goto pop_stub;
 
     RESULT_STUBS(save, {
         PUBLISH();
-        L1 = gIosysMode == kIosysGlk ? saveGameState(base, sp, L1) : 1;
+        L1 = regs.iosysMode == kIosysGlk ? saveGameState(base, sp, L1) : 1;
     })
     RESULT_STUBS(undo, {
         PUBLISH();
@@ -567,10 +553,10 @@ family##_action: action; goto pop_stub;
     })
 
 do_restore:
-    if (gIosysMode == kIosysGlk) {
+    if (regs.iosysMode == kIosysGlk) {
         PUBLISH();
-        if (restoreGameState(base, L1, gProtectStart, gProtectLength) == 0) {
-            sp = gStackPointer;
+        if (restoreGameState(base, L1, regs.protectStart, regs.protectLength) == 0) {
+            sp = gVM.stack.pointer;
             takeRestoredStack(base, sp);
             L1 = 0xFFFFFFFFu;
             goto pop_stub;
@@ -581,8 +567,8 @@ do_restore:
 
 do_restoreundo:
     PUBLISH();
-    if (uint32_t *top; popUndoState(base, gProtectStart, gProtectLength, &top) == 0) {
-        sp = gStackPointer = top;
+    if (uint32_t *top; popUndoState(base, regs.protectStart, regs.protectLength, &top) == 0) {
+        sp = gVM.stack.pointer = top;
         takeRestoredStack(base, sp);
         L1 = 0xFFFFFFFFu;
         goto pop_stub;
@@ -753,42 +739,42 @@ do_stkcopy: {
 do_streamchar: {
     PUBLISH();
     const OutputStep step = streamCharacter(L1, *pc++);
-    sp = gStackPointer;
+    sp = gVM.stack.pointer;
     OUTPUT_STEP(step);
 }
 do_streamnum: {
     PUBLISH();
     const OutputStep step = streamNumber(L1, *pc++);
-    sp = gStackPointer;
+    sp = gVM.stack.pointer;
     OUTPUT_STEP(step);
 }
 do_streamstr: {
     PUBLISH();
     const OutputStep step = streamString(L1, *pc++);
-    sp = gStackPointer;
+    sp = gVM.stack.pointer;
     OUTPUT_STEP(step);
 }
-do_getstringtbl: L1 = gStringTable; NEXT;
-do_setstringtbl: gStringTable = L1; NEXT;
-do_getiosys: L1 = gIosysMode; L2 = gIosysRock; NEXT;
-do_setiosys: gIosysMode = L1; gIosysRock = L2; NEXT;
+do_getstringtbl: L1 = regs.stringTable; NEXT;
+do_setstringtbl: regs.stringTable = L1; NEXT;
+do_getiosys: L1 = regs.iosysMode; L2 = regs.iosysRock; NEXT;
+do_setiosys: regs.iosysMode = L1; regs.iosysRock = L2; NEXT;
 
     // ---- Other operations ------------------------------------------------------
 do_gestalt: L1 = answerGestalt(L1, L2); NEXT;
 do_debugtrap: NEXT;
-do_getmemsize: L1 = gEndMem; NEXT;
+do_getmemsize: L1 = gVM.memory.endMem; NEXT;
 do_setmemsize: L1 = uint32_t(changeMemorySize(L1)); NEXT;
 do_jumpabs: L7 = L1; goto do_jump_abs_L7;
 do_random: L1 = randomValue(L1); NEXT;
 do_setrandom: std::srand(L1); NEXT;
 do_verify: L1 = uint32_t(checkGameChecksum()); NEXT;
-do_protect: gProtectStart = L1; gProtectLength = L2; NEXT;
+do_protect: regs.protectStart = L1; regs.protectLength = L2; NEXT;
 do_restart:
-    reloadGameMemory(gProtectStart, gProtectLength);
+    reloadGameMemory(regs.protectStart, regs.protectLength);
     clearUndoStore();
     sp = fp = locals = values = base;
     nlocals = 0;
-    sChainChecked = false;
+    regs.chainChecked = false;
     L1 = startFunction;
     L2 = 0;
     goto do_enter_function_L1;
@@ -799,27 +785,25 @@ do_glk: {
     for (uint32_t k = 0; k < L2; ++k) args[k] = *--sp;
     PUBLISH();
     L1 = callGlkFunction(L1, L2, args);
-    sp = gStackPointer;
+    sp = gVM.stack.pointer;
     NEXT;
 }
 do_linearsearch: L1 = searchLinear(L1, L2, L3, L4, L5, L6, L7); NEXT;
 do_binarysearch: L1 = searchBinary(L1, L2, L3, L4, L5, L6, L7); NEXT;
 do_linkedsearch: L1 = searchLinked(L1, L2, L3, L4, L5, L6); NEXT;
-do_vell_setcacheram: gCacheRAM = L1 != 0; NEXT;
+do_vell_setcacheram: gVM.compiler.cacheRAM = L1 != 0; NEXT;
 do_vell_prunecache: pruneCodeRange(L1, L2); NEXT;
 do_error_bad_opcode: reportFatalError("Illegal instruction");
 
 do_quit:
 finish:
-    blockRunCounter(gBlockHeader) += uint32_t(dispatched);
-    gOperationCount += dispatched;
-    PUBLISH();
-    std::free(sArgs);
+    blockRunCounter(gVM.cache.blockHeader) += uint32_t(dispatched);
+    regs.operationCount += dispatched;
+    std::free(regs.arguments);
     std::free(base);
-    sArgs = gArguments = nullptr;
-    sArgCapacity = sArgLimit = 0;
-    gStackBase = gStackEnd = gStackPointer = nullptr;
-    gFramePointer = gLocalsBase = gValuesBase = nullptr;
+    regs.arguments = nullptr;
+    regs.argumentCapacity = regs.argumentLimit = 0;
+    gVM.stack = {};
     closeCodeCache();
 }
 

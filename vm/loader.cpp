@@ -12,11 +12,6 @@ const game_option gameArgumentTable[] = {
     {nullptr, 0, nullptr},
 };
 
-int gPeephole = 1;
-int gDebug = 0;
-
-static strid_t sGameStream = nullptr;
-
 constexpr uint32_t kFormId = 0x464F524D;  // "FORM"
 
 int parseStartupArgs(const game_args *args) {
@@ -24,18 +19,18 @@ int parseStartupArgs(const game_args *args) {
         std::fputs("usage: vell gamefile.ulx\n", stdout);
         return 0;
     }
-    sGameStream = gGlkHost->openPathname(args->args[1], 0, 0);
+    gVM.loader.gameStream = gVM.glk.host->openPathname(args->args[1], 0, 0);
     return 1;
 }
 
 void runOpenedGame() {
-    if (!sGameStream) reportFatalError("could not open game file");
-    runGameFromStream(sGameStream, kCodeCacheSize, kUndoBudget);
+    if (!gVM.loader.gameStream) reportFatalError("could not open game file");
+    runGameFromStream(gVM.loader.gameStream, kCodeCacheSize, kUndoBudget);
 }
 
 GlulxChunk locateGlulxChunk(strid_t stream) {
     GlulxChunk chunk{0, 0};
-    switch (gGlkHost->findGlulxChunk(stream, &chunk)) {
+    switch (gVM.glk.host->findGlulxChunk(stream, &chunk)) {
     case GlulxChunkAnswer::found:
         return chunk;
     case GlulxChunkAnswer::compileTimeError:
@@ -60,9 +55,8 @@ GlulxChunk locateGlulxChunk(strid_t stream) {
 
 // A story file read from a stream that cannot seek (a pipe) is read to its
 // end.  It is kept until the process ends: a Blorb container's resource map
-// goes on reading it through a memory stream.
+// goes on reading it through a memory stream (gVM.loader.pipedStory).
 constexpr uint32_t kMaxPipedStory = 256u << 20;
-static uint8_t *sPipedStory = nullptr;
 
 static void runPipedStory(strid_t stream, const uint8_t magic[4], uint32_t cacheSize,
                           uint32_t undoSize) {
@@ -81,22 +75,23 @@ static void runPipedStory(strid_t stream, const uint8_t magic[4], uint32_t cache
             if (!grown) reportFatalError("failed to allocate memory to store game file");
             story = grown;
         }
-        const glui32 got = gGlkHost->getBufferStream(stream, reinterpret_cast<char *>(story + length), kStep);
+        const glui32 got =
+            gVM.glk.host->getBufferStream(stream, reinterpret_cast<char *>(story + length), kStep);
         if (got == 0 || got > kStep) break;
         length += got;
     }
-    std::free(sPipedStory);
-    sPipedStory = story;
+    std::free(gVM.loader.pipedStory);
+    gVM.loader.pipedStory = story;
     runGameFromBuffer(story, length, cacheSize, undoSize);
 }
 
 void runGameFromStream(strid_t stream, uint32_t cacheSize, uint32_t undoSize) {
-    gGlkHost->setPosition(stream, 0, seekmode_Start);
+    gVM.glk.host->setPosition(stream, 0, seekmode_Start);
     uint8_t magic[4];
-    if (gGlkHost->getBufferStream(stream, reinterpret_cast<char *>(magic), 4) < 4)
+    if (gVM.glk.host->getBufferStream(stream, reinterpret_cast<char *>(magic), 4) < 4)
         reportFatalError("can't read from game file stream");
     // A stream that cannot tell its position cannot seek either.
-    if (gGlkHost->getPosition(stream) != 4) {
+    if (gVM.glk.host->getPosition(stream) != 4) {
         runPipedStory(stream, magic, cacheSize, undoSize);
         return;
     }
@@ -107,18 +102,18 @@ void runGameFromStream(strid_t stream, uint32_t cacheSize, uint32_t undoSize) {
         start = chunk.start;
         length = chunk.length;
     } else {
-        gGlkHost->setPosition(stream, 0, seekmode_End);
-        length = gGlkHost->getPosition(stream);
+        gVM.glk.host->setPosition(stream, 0, seekmode_End);
+        length = gVM.glk.host->getPosition(stream);
     }
 
     // A zero length still gets a block: the header checks then report it.
     uint8_t *image = static_cast<uint8_t *>(std::malloc(length ? length : 1));
     if (!image) reportFatalError("failed to allocate memory to store game file");
 
-    gGlkHost->setPosition(stream, glsi32(start), seekmode_Start);
+    gVM.glk.host->setPosition(stream, glsi32(start), seekmode_Start);
     uint32_t filled = 0;
     while (filled < length) {
-        glui32 got = gGlkHost->getBufferStream(stream, reinterpret_cast<char *>(image + filled),
+        glui32 got = gVM.glk.host->getBufferStream(stream, reinterpret_cast<char *>(image + filled),
                                                length - filled);
         if (got == 0 || got > length - filled) reportFatalError("failed to read entire game file");
         filled += got;
@@ -134,7 +129,7 @@ void runGameFromBuffer(const uint8_t *buffer, uint32_t length, uint32_t cacheSiz
     uint32_t imageLength = length;
     if (length >= 4 && readBE32(buffer) == kFormId) {
         // The stream only reads; the buffer stays the caller's.
-        strid_t stream = gGlkHost->openMemory(
+        strid_t stream = gVM.glk.host->openMemory(
             reinterpret_cast<char *>(const_cast<uint8_t *>(buffer)), length, filemode_Read, 0);
         if (!stream) reportFatalError("Can't open the Blorb file as a Glk memory stream.");
         GlulxChunk chunk = locateGlulxChunk(stream);
@@ -148,8 +143,8 @@ void runGameFromBuffer(const uint8_t *buffer, uint32_t length, uint32_t cacheSiz
 
 void runGameImage(const uint8_t *image, uint32_t length, uint32_t cacheSize, uint32_t undoSize) {
     initGlkBridge();
-    gPeephole = 1;
-    gDebug = 0;
+    gVM.compiler.peephole = 1;
+    gVM.compiler.debug = 0;
     loadGameMemory(image, length);
     initUndoStore(undoSize);
     executeProgram(cacheSize);
@@ -158,15 +153,16 @@ void runGameImage(const uint8_t *image, uint32_t length, uint32_t cacheSize, uin
 }
 
 const char *gameNameFromPath(const char *path) {
-    static char name[256];
+    char *const name = gVM.loader.gameName;
+    constexpr size_t kNameSize = sizeof gVM.loader.gameName;
     name[0] = '\0';
     if (!path || !path[0]) return name;
     if (path[1] == ':') path += 2;
     const char *base = path;
     for (const char *p = path; *p; ++p)
         if (*p == '\\' || *p == '/') base = p + 1;
-    std::strncpy(name, base, sizeof name - 1);
-    name[sizeof name - 1] = '\0';
+    std::strncpy(name, base, kNameSize - 1);
+    name[kNameSize - 1] = '\0';
     if (char *dot = std::strrchr(name, '.')) *dot = '\0';
     return name;
 }

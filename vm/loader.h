@@ -31,9 +31,8 @@ void runGameImage(const uint8_t *image, uint32_t length, uint32_t cacheSize, uin
 GlulxChunk locateGlulxChunk(strid_t stream);
 const char *gameNameFromPath(const char *path);
 
-// Compiler switches set by every run.
-extern int gPeephole;
-extern int gDebug;
+// Every run sets the compiler switches gVM.compiler.peephole and
+// gVM.compiler.debug.
 
 // Services the run sequence calls (each built by its own part of the VM).
 void initGlkBridge();

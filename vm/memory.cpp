@@ -8,16 +8,6 @@
 #include <cstring>
 #include <iterator>
 
-const uint8_t *gGameImage = nullptr;
-uint32_t gGameImageLength = 0;
-uint32_t gRamStart = 0, gExtStart = 0, gEndMem = 0, gOriginalEndMem = 0;
-uint8_t *gRamBlock = nullptr;
-
-// The RAM block is reserved as address space for the largest memory any
-// story could reach, then made usable (committed) as far as gEndMem needs.
-static size_t sReserved = 0;   // bytes of address space held
-static size_t sCommitted = 0;  // bytes readable and writable from the start
-
 void reportBadRead(uint32_t) { reportFatalError("Out-of-bounds memory access"); }
 void reportBadWrite(uint32_t) { reportFatalError("Out-of-bounds memory access"); }
 
@@ -27,8 +17,12 @@ static size_t pageRound(uint64_t bytes) {
 }
 
 // Bytes of block needed for memory that ends at endMem.
-static uint64_t blockBytes(uint32_t endMem) { return uint64_t(endMem) - gRamStart + kRamLeadIn; }
+static uint64_t blockBytes(uint32_t endMem) {
+    return uint64_t(endMem) - gVM.memory.ramStart + kRamLeadIn;
+}
 
+// The RAM block is reserved as address space for the largest memory any
+// story could reach, then made usable (committed) as far as EndMem needs.
 static bool reserveBlock(uint64_t need) {
     // Try the whole 32-bit range first; fall back to a smaller reservation
     // (then setmemsize can refuse growth beyond it, which stories handle).
@@ -38,9 +32,9 @@ static bool reserveBlock(uint64_t need) {
         if (size < need) continue;
         void *p = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p != MAP_FAILED) {
-            gRamBlock = static_cast<uint8_t *>(p);
-            sReserved = size;
-            sCommitted = 0;
+            gVM.memory.ramBlock = static_cast<uint8_t *>(p);
+            gVM.memory.reserved = size;
+            gVM.memory.committed = 0;
             return true;
         }
     }
@@ -51,29 +45,31 @@ static bool reserveBlock(uint64_t need) {
 // handed back but stay accessible: the library may still hold a pointer into
 // them (a memory stream or line buffer), and writing there must not fault.
 static bool commitBlock(uint64_t need) {
+    MemoryState &m = gVM.memory;
     size_t want = pageRound(need);
-    if (want > sReserved) return false;
-    if (want > sCommitted) {
-        if (mprotect(gRamBlock + sCommitted, want - sCommitted, PROT_READ | PROT_WRITE) != 0)
+    if (want > m.reserved) return false;
+    if (want > m.committed) {
+        if (mprotect(m.ramBlock + m.committed, want - m.committed, PROT_READ | PROT_WRITE) != 0)
             return false;
-        sCommitted = want;
-    } else if (want < sCommitted) {
-        madvise(gRamBlock + want, sCommitted - want, MADV_DONTNEED);
+        m.committed = want;
+    } else if (want < m.committed) {
+        madvise(m.ramBlock + want, m.committed - want, MADV_DONTNEED);
     }
     return true;
 }
 
 void loadGameMemory(const uint8_t *image, uint32_t length) {
     if (length <= 35) reportFatalError("This file is too small to be a valid glulx gamefile");
-    gGameImage = image;
-    gGameImageLength = length;
-    gRamStart = 36;
+    MemoryState &m = gVM.memory;
+    m.image = image;
+    m.imageLength = length;
+    m.ramStart = 36;
     if (memRead32(kHeaderMagic) != 0x476C756C) reportFatalError("This is not a glulx game file");
 
     const uint32_t endMem = memRead32(kHeaderEndMem);
     const uint32_t extStart = memRead32(kHeaderExtStart);
     const uint32_t ramStart = memRead32(kHeaderRamStart);
-    gEndMem = gOriginalEndMem = endMem;
+    m.endMem = m.originalEndMem = endMem;
 
     struct Check {
         bool failed;
@@ -92,12 +88,12 @@ void loadGameMemory(const uint8_t *image, uint32_t length) {
     for (const Check &check : checks)
         if (check.failed) reportFatalError(check.message);
 
-    gRamStart = ramStart;
-    gExtStart = extStart;
+    m.ramStart = ramStart;
+    m.extStart = extStart;
     const uint64_t need = blockBytes(endMem);
     if (!reserveBlock(need) || !commitBlock(need)) reportFatalError("Failed to allocate game RAM");
     // Fresh anonymous pages are zero, so only the stored part is copied.
-    std::memcpy(gRamBlock, image + (ramStart - kRamLeadIn), extStart - (ramStart - kRamLeadIn));
+    std::memcpy(m.ramBlock, image + (ramStart - kRamLeadIn), extStart - (ramStart - kRamLeadIn));
 }
 
 // Zeroes RAM from VM address `from` up to `to`.  Whole pages are handed back
@@ -109,44 +105,48 @@ static void zeroRam(uint32_t from, uint64_t to) {
     const uint64_t end = start + (to - from);
     const uint64_t innerStart = (start + page - 1) / page * page;
     const uint64_t innerEnd = end / page * page;
+    uint8_t *const block = gVM.memory.ramBlock;
     if (innerStart >= innerEnd) {
-        std::memset(gRamBlock + start, 0, size_t(end - start));
+        std::memset(block + start, 0, size_t(end - start));
         return;
     }
-    std::memset(gRamBlock + start, 0, size_t(innerStart - start));
-    if (madvise(gRamBlock + innerStart, size_t(innerEnd - innerStart), MADV_DONTNEED) != 0)
-        std::memset(gRamBlock + innerStart, 0, size_t(innerEnd - innerStart));
-    std::memset(gRamBlock + innerEnd, 0, size_t(end - innerEnd));
+    std::memset(block + start, 0, size_t(innerStart - start));
+    if (madvise(block + innerStart, size_t(innerEnd - innerStart), MADV_DONTNEED) != 0)
+        std::memset(block + innerStart, 0, size_t(innerEnd - innerStart));
+    std::memset(block + innerEnd, 0, size_t(end - innerEnd));
 }
 
 int checkGameChecksum() {
     uint32_t sum = 0;
-    for (uint32_t offset = 0; offset < gExtStart; offset += 4) sum += readBE32(gGameImage + offset);
-    const uint32_t stored = readBE32(gGameImage + kHeaderChecksum);
+    for (uint32_t offset = 0; offset < gVM.memory.extStart; offset += 4)
+        sum += readBE32(gVM.memory.image + offset);
+    const uint32_t stored = readBE32(gVM.memory.image + kHeaderChecksum);
     sum -= stored;
     return sum == stored ? 0 : 1;
 }
 
 bool memorySizeAllowed(uint32_t newEnd) {
-    if (newEnd < gOriginalEndMem) return false;
+    if (newEnd < gVM.memory.originalEndMem) return false;
     if (newEnd % 256 != 0) return false;
 #ifdef VELL_FUZZ
     // Fuzzing build: memory stays small, so that no input spends its time or
     // the fuzzer's memory on copying or lending gigabytes.
     if (newEnd > (64u << 20)) return false;
 #endif
-    return pageRound(blockBytes(newEnd)) <= sReserved;
+    return pageRound(blockBytes(newEnd)) <= gVM.memory.reserved;
 }
 
 int changeMemorySize(uint32_t newEnd) {
     if (!memorySizeAllowed(newEnd)) return 1;
     // Pages committed now are fresh and read as zero; only the part of the
     // block that was committed before can hold bytes from earlier.
-    const uint64_t usedBefore = sCommitted;
+    const uint64_t usedBefore = gVM.memory.committed;
     if (!commitBlock(blockBytes(newEnd))) return 1;
     const uint64_t clearTo = std::min<uint64_t>(blockBytes(newEnd), usedBefore);
-    if (clearTo > blockBytes(gEndMem)) zeroRam(gEndMem, uint64_t(gEndMem) + (clearTo - blockBytes(gEndMem)));
-    gEndMem = newEnd;
+    const uint32_t endMem = gVM.memory.endMem;
+    if (clearTo > blockBytes(endMem))
+        zeroRam(endMem, uint64_t(endMem) + (clearTo - blockBytes(endMem)));
+    gVM.memory.endMem = newEnd;
     return 0;
 }
 
@@ -154,9 +154,9 @@ int changeMemorySize(uint32_t newEnd) {
 // ExtStart, zero above.
 static void restoreInitialRam(uint64_t from, uint64_t to) {
     if (from >= to) return;
-    if (from < gExtStart) {
-        const uint64_t end = std::min<uint64_t>(to, gExtStart);
-        std::memcpy(ramAt(uint32_t(from)), gGameImage + from, size_t(end - from));
+    if (from < gVM.memory.extStart) {
+        const uint64_t end = std::min<uint64_t>(to, gVM.memory.extStart);
+        std::memcpy(ramAt(uint32_t(from)), gVM.memory.image + from, size_t(end - from));
         from = end;
     }
     if (from < to) zeroRam(uint32_t(from), to);
@@ -164,15 +164,17 @@ static void restoreInitialRam(uint64_t from, uint64_t to) {
 
 void resetRam(uint32_t protectStart, uint32_t protectLength) {
     // The protected range, clipped to RAM; computed wide so it cannot wrap.
-    uint64_t keepFrom = std::clamp<uint64_t>(protectStart, gRamStart, gEndMem);
-    uint64_t keepTo = std::clamp<uint64_t>(uint64_t(protectStart) + protectLength, gRamStart, gEndMem);
-    if (protectLength == 0) keepFrom = keepTo = gRamStart;
-    restoreInitialRam(gRamStart, keepFrom);
-    restoreInitialRam(keepTo, gEndMem);
+    const uint32_t ramStart = gVM.memory.ramStart, endMem = gVM.memory.endMem;
+    uint64_t keepFrom = std::clamp<uint64_t>(protectStart, ramStart, endMem);
+    uint64_t keepTo =
+        std::clamp<uint64_t>(uint64_t(protectStart) + protectLength, ramStart, endMem);
+    if (protectLength == 0) keepFrom = keepTo = ramStart;
+    restoreInitialRam(ramStart, keepFrom);
+    restoreInitialRam(keepTo, endMem);
 }
 
 void reloadGameMemory(uint32_t protectStart, uint32_t protectLength) {
-    gEndMem = gOriginalEndMem;
+    gVM.memory.endMem = gVM.memory.originalEndMem;
     resetRam(protectStart, protectLength);
 }
 
@@ -188,10 +190,10 @@ void visitRamInUse(uint32_t from, uint32_t to, RamStretchVisitor visit, void *co
         return;
     }
     const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
-    const uint64_t blockAddress = reinterpret_cast<uintptr_t>(gRamBlock);
+    const uint64_t blockAddress = reinterpret_cast<uintptr_t>(gVM.memory.ramBlock);
     // VM address of the byte at host address h, clipped to [from, to).
     auto vmAddress = [&](uint64_t h) {
-        const uint64_t a = h - blockAddress + (uint64_t(gRamStart) - kRamLeadIn);
+        const uint64_t a = h - blockAddress + (uint64_t(gVM.memory.ramStart) - kRamLeadIn);
         return uint32_t(std::clamp<uint64_t>(a, from, to));
     };
     const uint64_t firstPage = (blockAddress + blockBytes(from)) / page;
@@ -221,10 +223,6 @@ void visitRamInUse(uint32_t from, uint32_t to, RamStretchVisitor visit, void *co
 }
 
 void releaseGameMemory() {
-    if (gRamBlock) munmap(gRamBlock, sReserved);
-    gRamBlock = nullptr;
-    sReserved = sCommitted = 0;
-    gGameImage = nullptr;
-    gGameImageLength = 0;
-    gRamStart = gExtStart = gEndMem = gOriginalEndMem = 0;
+    if (gVM.memory.ramBlock) munmap(gVM.memory.ramBlock, gVM.memory.reserved);
+    gVM.memory = {};
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "vm/fatal.h"
+#include "vm/state.h"
 
 // Header field offsets (nine big-endian words).
 enum : uint32_t {
@@ -25,14 +26,7 @@ enum : uint32_t {
 // that starts up to 3 bytes below RamStart is served from one place.
 constexpr uint32_t kRamLeadIn = 8;
 
-extern const uint8_t *gGameImage;   // the loaded image (owned by the loader)
-extern uint32_t gGameImageLength;
-extern uint32_t gRamStart, gExtStart, gEndMem, gOriginalEndMem;
-// RAM block: byte 0 is VM address gRamStart - kRamLeadIn.  The block is
-// reserved once for the largest memory a story can ask for and never moves,
-// so native pointers into RAM that the library keeps stay valid across
-// setmemsize.
-extern uint8_t *gRamBlock;
+// The image, the RAM block and the bounds are gVM.memory (vm/state.h).
 
 [[noreturn]] void reportBadRead(uint32_t address);
 [[noreturn]] void reportBadWrite(uint32_t address);
@@ -44,8 +38,8 @@ int changeMemorySize(uint32_t newEnd);
 // header's EndMem, a multiple of 256, within the reserved address range.
 bool memorySizeAllowed(uint32_t newEnd);
 void reloadGameMemory(uint32_t protectStart, uint32_t protectLength);
-// Sets RAM up to gEndMem to what a restart puts there (the image's bytes up
-// to ExtStart, zero above), except the protected bytes.
+// Sets RAM up to EndMem to what a restart puts there (the image's bytes up to
+// ExtStart, zero above), except the protected bytes.
 void resetRam(uint32_t protectStart, uint32_t protectLength);
 void releaseGameMemory();
 
@@ -65,17 +59,19 @@ inline void writeBE32(uint8_t *p, uint32_t v) {
 inline void writeBE16(uint8_t *p, uint32_t v) { p[0] = uint8_t(v >> 8); p[1] = uint8_t(v); }
 
 // Native address of RAM byte at VM address a (no check).
-inline uint8_t *ramAt(uint32_t a) { return gRamBlock + (a - (gRamStart - kRamLeadIn)); }
+inline uint8_t *ramAt(uint32_t a) {
+    return gVM.memory.ramBlock + (a - (gVM.memory.ramStart - kRamLeadIn));
+}
 
 // Where a read of n bytes at a comes from; reports a bad read when it lies
 // outside memory.
 inline const uint8_t *readPlace(uint32_t a, uint32_t n) {
-    if (a <= gRamStart - 4) return gGameImage + a;
-    if (a <= gEndMem - n) return ramAt(a);
+    if (a <= gVM.memory.ramStart - 4) return gVM.memory.image + a;
+    if (a <= gVM.memory.endMem - n) return ramAt(a);
     reportBadRead(a);
 }
 inline uint8_t *writePlace(uint32_t a, uint32_t n) {
-    if (a >= gRamStart && a <= gEndMem - n) return ramAt(a);
+    if (a >= gVM.memory.ramStart && a <= gVM.memory.endMem - n) return ramAt(a);
     reportBadWrite(a);
 }
 
@@ -87,4 +83,4 @@ inline void memWrite16(uint32_t a, uint32_t v) { writeBE16(writePlace(a, 2), v);
 inline void memWrite8(uint32_t a, uint32_t v) { *writePlace(a, 1) = uint8_t(v); }
 
 // Header word of the loaded image.
-inline uint32_t headerWord(uint32_t offset) { return readBE32(gGameImage + offset); }
+inline uint32_t headerWord(uint32_t offset) { return readBE32(gVM.memory.image + offset); }

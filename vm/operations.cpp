@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "vm/state.h"
+
 const char *const gOpNames[kOperationCount] = {
 #define OP(name) #name,
 #include "vm/operations.def"
@@ -125,11 +127,9 @@ static_assert(branchesInStep(), "branch forms out of step");
 
 }  // namespace
 
-uint32_t gLabelTable[kOperationCount];
-
 int operationIndexOfWord(uint32_t word) {
     for (uint32_t i = 0; i < kOperationCount; ++i)
-        if (gLabelTable[i] == word) return int(i);
+        if (gVM.operations.labelTable[i] == word) return int(i);
     return -1;
 }
 

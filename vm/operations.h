@@ -35,11 +35,11 @@ enum : uint32_t {
 
 extern const char *const gOpNames[kOperationCount];
 
-// The 32-bit word that names each operation in threaded code, published by
-// executeProgram (or publishOperationTable) before anything is compiled.
-extern uint32_t gLabelTable[kOperationCount];
-
-// Fills gLabelTable without running a story.
+// The 32-bit word that names each operation in threaded code is
+// gVM.operations.labelTable (vm/state.h), published by executeProgram (or
+// publishOperationTable) before anything is compiled.
+//
+// Fills the table without running a story.
 void publishOperationTable();
 
 // The index of the operation an operation word names, or -1.

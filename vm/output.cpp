@@ -10,13 +10,9 @@
 #include "vm/output_tasks.h"
 #include "vm/stack.h"
 
-uint32_t gOutputFunction = 0;
-uint32_t gOutputArgCount = 0;
-
 namespace {
 
-
-uint32_t currentFrameOffset() { return uint32_t(gFramePointer - gStackBase) * 4; }
+uint32_t currentFrameOffset() { return uint32_t(gVM.stack.frame - gVM.stack.base) * 4; }
 
 OutputStep resumeTask(uint32_t type, uint32_t destination, uint32_t pc);
 
@@ -26,17 +22,17 @@ OutputStep resumeTask(uint32_t type, uint32_t destination, uint32_t pc);
 // stub unless it is `ownStub`, which then ends the operation at once.
 OutputStep settle(OutputStep step, const uint32_t *ownStub) {
     while (step == OutputAction::popStub) {
-        if (gStackPointer - gValuesBase < 4) return step;
-        uint32_t *stub = gStackPointer - 4;
+        if (gVM.stack.pointer - gVM.stack.values < 4) return step;
+        uint32_t *stub = gVM.stack.pointer - 4;
         if (stub[3] != currentFrameOffset()) return step;
         const uint32_t type = stub[0];
         if (type == StubType::code) {
             if (stub != ownStub) return step;
-            gStackPointer = stub;
+            gVM.stack.pointer = stub;
             return OutputAction::next;
         }
         if (type != StubType::compressedString && type != StubType::number && type != StubType::cString) return step;
-        gStackPointer = stub;
+        gVM.stack.pointer = stub;
         step = resumeTask(type, stub[1], stub[2]);
     }
     return step;
@@ -44,11 +40,11 @@ OutputStep settle(OutputStep step, const uint32_t *ownStub) {
 
 // Prints `number` from character `printed` of its decimal text.
 OutputStep printNumber(uint32_t number, uint32_t printed) {
-    if (gIosysMode == kIosysNull) return kTaskDone;
+    if (gVM.registers.iosysMode == kIosysNull) return kTaskDone;
     char text[11];
     const uint32_t length = decimalText(number, text);
     if (printed >= length) return kTaskDone;
-    if (gIosysMode == kIosysFilter)
+    if (gVM.registers.iosysMode == kIosysFilter)
         return callFilter(uint8_t(text[printed]), StubType::number, printed + 1, number);
     for (uint32_t k = printed; k < length; ++k) putGlkCharacter(uint8_t(text[k]));
     return kTaskDone;
@@ -69,26 +65,28 @@ OutputStep resumeTask(uint32_t type, uint32_t destination, uint32_t pc) {
 }  // namespace
 
 void requireStackRoom(uint32_t words) {
-    if (uint32_t(gStackEnd - gStackPointer) < words) reportFatalError("Stack overflow");
+    if (uint32_t(gVM.stack.end - gVM.stack.pointer) < words) reportFatalError("Stack overflow");
 }
 
 void pushOutputStub(uint32_t type, uint32_t destination, uint32_t pc) {
     requireStackRoom(4);
-    uint32_t *sp = gStackPointer;
+    uint32_t *sp = gVM.stack.pointer;
     sp[0] = type;
     sp[1] = destination;
     sp[2] = pc;
     sp[3] = currentFrameOffset();
-    gStackPointer = sp + 4;
+    gVM.stack.pointer = sp + 4;
 }
 
 OutputStep callFilter(uint32_t character, uint32_t type, uint32_t destination, uint32_t pc) {
     pushOutputStub(type, destination, pc);
-    gArguments[0] = character;
-    return callFunction(gIosysRock, 1);
+    gVM.registers.arguments[0] = character;
+    return callFunction(gVM.registers.iosysRock, 1);
 }
 
-void putGlkCharacter(uint32_t character) { gGlkHost->putChar(static_cast<unsigned char>(character)); }
+void putGlkCharacter(uint32_t character) {
+    gVM.glk.host->putChar(static_cast<unsigned char>(character));
+}
 
 uint32_t decimalText(uint32_t number, char text[11]) {
     char digits[10];
@@ -107,15 +105,16 @@ uint32_t decimalText(uint32_t number, char text[11]) {
 OutputStep printCString(uint32_t address) {
     for (;;) {
         const uint32_t character = memRead8(address++);
-        if (character == 0 || gIosysMode == kIosysNull) return kTaskDone;
-        if (gIosysMode == kIosysFilter) return callFilter(character, StubType::cString, 0, address);
+        if (character == 0 || gVM.registers.iosysMode == kIosysNull) return kTaskDone;
+        if (gVM.registers.iosysMode == kIosysFilter)
+            return callFilter(character, StubType::cString, 0, address);
         putGlkCharacter(character);
     }
 }
 
 OutputStep streamCharacter(uint32_t character, uint32_t resumePc) {
-    if (gIosysMode == kIosysNull) return OutputAction::next;
-    if (gIosysMode == kIosysGlk) {
+    if (gVM.registers.iosysMode == kIosysNull) return OutputAction::next;
+    if (gVM.registers.iosysMode == kIosysGlk) {
         putGlkCharacter(character);
         return OutputAction::next;
     }
@@ -123,13 +122,13 @@ OutputStep streamCharacter(uint32_t character, uint32_t resumePc) {
 }
 
 OutputStep streamNumber(uint32_t number, uint32_t resumePc) {
-    const uint32_t *ownStub = gStackPointer;
+    const uint32_t *ownStub = gVM.stack.pointer;
     pushOutputStub(StubType::code, 0, resumePc);
     return settle(printNumber(number, 0), ownStub);
 }
 
 OutputStep streamString(uint32_t address, uint32_t resumePc) {
-    const uint32_t *ownStub = gStackPointer;
+    const uint32_t *ownStub = gVM.stack.pointer;
     pushOutputStub(StubType::code, 0, resumePc);
     OutputStep step;
     switch (memRead8(address)) {

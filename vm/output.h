@@ -2,8 +2,7 @@
 // resumption of a printing task from its call stub.
 //
 // A printing task works on the VM stack as the interpreter published it
-// (gStackPointer, gFramePointer; vm/stack.h) and tells the interpreter what
-// to do next.  When a task calls a function (a filter for one character, or
+// (gVM.stack, vm/state.h) and tells the interpreter what to do next.  When a task calls a function (a filter for one character, or
 // a function that a string refers to) it has already pushed the call stub
 // that resumes it and filled the argument array; the interpreter only enters
 // the function.
@@ -14,13 +13,12 @@
 enum class OutputAction : uint32_t {
     next,     // carry on with the operation after the printing one
     popStub,  // the task is done: pop a call stub
-    call,     // enter gOutputFunction with gOutputArgCount arguments
+    call,     // enter gVM.output.function with gVM.output.argCount arguments
 };
 using OutputStep = OutputAction;
 
-// The function a task asks to call, and its argument count.
-extern uint32_t gOutputFunction;
-extern uint32_t gOutputArgCount;
+// The function a task asks to call, and its argument count, are gVM.output
+// (vm/state.h).
 
 // The operations; `resumePc` is the VM address of the next instruction.
 OutputStep streamCharacter(uint32_t character, uint32_t resumePc);

@@ -10,8 +10,8 @@ inline constexpr OutputStep kTaskDone = OutputAction::popStub;
 
 // Asks the interpreter to enter `function` with `count` arguments.
 inline OutputStep callFunction(uint32_t function, uint32_t count) {
-    gOutputFunction = function;
-    gOutputArgCount = count;
+    gVM.output.function = function;
+    gVM.output.argCount = count;
     return OutputAction::call;
 }
 

@@ -1,12 +1,9 @@
 // Peephole fusions: a common pair of consecutive operations of one
 // instruction becomes one fused operation.
-#include "vm/code_cache.h"
-#include "vm/loader.h"
+#include "vm/compiler.h"
 #include "vm/operations.h"
 
-static uint32_t sLastOperation = OP_nop;
-
-void resetPeephole() { sLastOperation = OP_nop; }
+void resetPeephole() { gVM.compiler.lastOperation = OP_nop; }
 
 // Load mode of a plain L(reg+1) load: 0 const, 1 stack, 2 local, 3 addr; -1
 // when `op` is not such a load.
@@ -43,16 +40,17 @@ static uint32_t fusedOperation(uint32_t last, uint32_t next) {
 }
 
 void emitWithPeephole(uint32_t index) {
-    const uint32_t fused = gPeephole ? fusedOperation(sLastOperation, index) : 0;
+    uint32_t &last = gVM.compiler.lastOperation;
+    const uint32_t fused = gVM.compiler.peephole ? fusedOperation(last, index) : 0;
     if (fused == 0) {
         emitOperation(index);
-        sLastOperation = index;
+        last = index;
         return;
     }
-    const bool hasOperand = operandWordCount(sLastOperation) != 0;
+    const bool hasOperand = operandWordCount(last) != 0;
     const uint32_t operand = hasOperand ? popWord() : 0;
     popWord();
     emitOperation(fused);
     if (hasOperand) emitWord(operand);
-    sLastOperation = fused;
+    last = fused;
 }

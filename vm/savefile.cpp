@@ -34,7 +34,7 @@ constexpr uint32_t kIdCmem = 0x434D656D;  // "CMem"
 constexpr uint32_t kIdentBytes = 128;
 
 // The byte a restart puts at RAM address a.
-uint8_t initialByte(uint32_t a) { return a < gExtStart ? gGameImage[a] : 0; }
+uint8_t initialByte(uint32_t a) { return a < gVM.memory.extStart ? gVM.memory.image[a] : 0; }
 
 // ---- Writing ----------------------------------------------------------------
 
@@ -75,7 +75,7 @@ void putZeroRun(MemoryEncoder &e) {
 void encodeStretch(MemoryEncoder &e, uint32_t from, uint32_t to) {
     e.zeros += from - e.next;
     const uint8_t *ram = ramAt(from);
-    const uint8_t *initial = from < gExtStart ? gGameImage + from : nullptr;
+    const uint8_t *initial = from < gVM.memory.extStart ? gVM.memory.image + from : nullptr;
     const uint64_t n = uint64_t(to) - from;
     for (uint64_t i = 0; i < n;) {
         if (n - i >= 8) {
@@ -112,15 +112,15 @@ void addStretch(void *context, uint32_t from, uint32_t to) {
 // rest only the pages that may hold something.
 std::vector<RamStretch> stretchesToSave() {
     std::vector<RamStretch> stretches;
-    const uint32_t initialised = std::min(gExtStart, gEndMem);
-    if (gRamStart < initialised) stretches.push_back({gRamStart, initialised});
-    visitRamInUse(initialised, gEndMem, addStretch, &stretches);
+    const uint32_t initialised = std::min(gVM.memory.extStart, gVM.memory.endMem);
+    if (gVM.memory.ramStart < initialised) stretches.push_back({gVM.memory.ramStart, initialised});
+    visitRamInUse(initialised, gVM.memory.endMem, addStretch, &stretches);
     return stretches;
 }
 
 // The compressed memory; a run of zeros that reaches EndMem is left out.
 void encodeMemory(MemoryEncoder &e, const std::vector<RamStretch> &stretches) {
-    e.next = gRamStart;
+    e.next = gVM.memory.ramStart;
     for (const RamStretch &s : stretches) encodeStretch(e, s.from, s.to);
 }
 
@@ -143,7 +143,7 @@ bool readBytes(SaveReader &r, uint8_t *to, uint64_t n) {
     while (n > 0) {
         const uint32_t want = uint32_t(std::min<uint64_t>(n, to ? 0x40000000u : sizeof scratch));
         char *place = reinterpret_cast<char *>(to ? to : scratch);
-        const glui32 got = gGlkHost->getBufferStream(r.stream, place, want);
+        const glui32 got = gVM.glk.host->getBufferStream(r.stream, place, want);
         r.consumed += got;
         if (got != want) return false;
         if (to) to += want;
@@ -196,7 +196,7 @@ bool readIdentChunk(SaveReader &r, RestoreScratch &s, uint32_t length) {
     if (s.haveIdent || length != kIdentBytes) return false;
     uint8_t ident[kIdentBytes];
     if (!readBytes(r, ident, kIdentBytes)) return false;
-    if (std::memcmp(ident, gGameImage, kIdentBytes) != 0) return false;
+    if (std::memcmp(ident, gVM.memory.image, kIdentBytes) != 0) return false;
     s.haveIdent = true;
     return true;
 }
@@ -249,7 +249,7 @@ bool readChunks(SaveReader &r, RestoreScratch &s) {
 // checkpoints on the way.
 bool compressedMemoryIsSound(RestoreScratch &s) {
     const std::vector<uint8_t> &c = s.memory;
-    uint64_t i = gRamStart;
+    uint64_t i = gVM.memory.ramStart;
     size_t k = 0;
     while (i < s.endMem && k < c.size()) {
         if (k >= s.checkpoints.size() * kCheckpointSpacing) s.checkpoints.push_back({i, k});
@@ -269,9 +269,10 @@ struct KeptRange {
 };
 
 KeptRange keptRange(uint32_t protectStart, uint32_t protectLength, uint32_t endMem) {
-    if (protectLength == 0) return {gRamStart, gRamStart};
-    return {std::clamp<uint64_t>(protectStart, gRamStart, endMem),
-            std::clamp<uint64_t>(uint64_t(protectStart) + protectLength, gRamStart, endMem)};
+    const uint32_t ramStart = gVM.memory.ramStart;
+    if (protectLength == 0) return {ramStart, ramStart};
+    return {std::clamp<uint64_t>(protectStart, ramStart, endMem),
+            std::clamp<uint64_t>(uint64_t(protectStart) + protectLength, ramStart, endMem)};
 }
 
 bool kept(const KeptRange &range, uint64_t a) { return a >= range.from && a < range.to; }
@@ -286,10 +287,10 @@ struct RestoredMemory {
 void readRestored(const void *context, uint32_t from, uint32_t to, uint8_t *out) {
     const RestoredMemory &m = *static_cast<const RestoredMemory *>(context);
     for (uint32_t a = from; a < to; ++a) out[a - from] = initialByte(a);
-    if (to <= gRamStart) return;
+    if (to <= gVM.memory.ramStart) return;
     // Decode from the last checkpoint at or before the first RAM byte wanted.
     const std::vector<MemoryCheckpoint> &marks = m.scratch->checkpoints;
-    const uint64_t first = std::max(from, gRamStart);
+    const uint64_t first = std::max(from, gVM.memory.ramStart);
     auto after = std::upper_bound(marks.begin(), marks.end(), first,
                                   [](uint64_t a, const MemoryCheckpoint &c) { return a < c.address; });
     if (after != marks.begin()) {
@@ -306,15 +307,15 @@ void readRestored(const void *context, uint32_t from, uint32_t to, uint8_t *out)
         }
     }
     for (uint64_t a = std::max<uint64_t>(first, m.keep.from); a < std::min<uint64_t>(to, m.keep.to); ++a)
-        out[a - from] = a < gEndMem ? *ramAt(uint32_t(a)) : 0;
+        out[a - from] = a < gVM.memory.endMem ? *ramAt(uint32_t(a)) : 0;
 }
 
 // RAM, already reset to its initial bytes, takes the differences the file
 // holds, except in the protected range.
 void applyCompressedMemory(const RestoreScratch &s, const KeptRange &keep) {
     const std::vector<uint8_t> &c = s.memory;
-    uint64_t i = gRamStart;
-    for (size_t k = 0; i < gEndMem && k < c.size();) {
+    uint64_t i = gVM.memory.ramStart;
+    for (size_t k = 0; i < gVM.memory.endMem && k < c.size();) {
         const uint8_t b = c[k++];
         if (b == 0) {
             i += uint64_t(c[k++]) + 1;
@@ -348,19 +349,20 @@ uint32_t saveGameState(uint32_t *stackBase, uint32_t *stackTop, uint32_t streamI
     putWord32(out, kIdIfzs);
     putWord32(out, kIdIfhd);
     putWord32(out, kIdentBytes);
-    std::memcpy(out, gGameImage, kIdentBytes);
+    std::memcpy(out, gVM.memory.image, kIdentBytes);
     out += kIdentBytes;
     putWord32(out, kIdStks);
     putWord32(out, stackWords * 4);
     for (uint32_t i = 0; i < stackWords; ++i) putWord32(out, stackBase[i]);
     putWord32(out, kIdCmem);
     putWord32(out, uint32_t(memoryChunkLength));
-    putWord32(out, gEndMem);
+    putWord32(out, gVM.memory.endMem);
     MemoryEncoder writer{out, 0, 0, 0};
     encodeMemory(writer, stretches);
     if (memoryChunkLength & 1) out[writer.length] = 0;
 
-    const bool stored = gGlkHost->storeBuffer(stream, reinterpret_cast<const char *>(bytes), glui32(total));
+    const bool stored =
+        gVM.glk.host->storeBuffer(stream, reinterpret_cast<const char *>(bytes), glui32(total));
     std::free(bytes);
     return stored ? 0 : 1;
 }
@@ -380,8 +382,8 @@ uint32_t restoreGameState(uint32_t *stackBase, uint32_t streamId, uint32_t prote
 
     if (changeMemorySize(scratch.endMem) != 0) return 1;
     std::memcpy(stackBase, scratch.stack.data(), scratch.stack.size() * 4);
-    gStackPointer = stackBase + scratch.stack.size();
+    gVM.stack.pointer = stackBase + scratch.stack.size();
     resetRam(protectStart, protectLength);
-    applyCompressedMemory(scratch, keptRange(protectStart, protectLength, gEndMem));
+    applyCompressedMemory(scratch, keptRange(protectStart, protectLength, gVM.memory.endMem));
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "vm/memory.h"
+#include "vm/opcodes.h"
 
 namespace {
 
@@ -45,16 +46,16 @@ struct StubInstruction {
 };
 
 constexpr StubInstruction kStubInstructions[] = {
-    {0x123, 2, true, Pusher::save},          // save
-    {0x30, 3, true, Pusher::call},           // call
-    {0x160, 2, true, Pusher::call},          // callf
-    {0x161, 3, true, Pusher::call},          // callfi
-    {0x162, 4, true, Pusher::call},          // callfii
-    {0x163, 5, true, Pusher::call},          // callfiii
-    {0x70, 1, false, Pusher::filterChar},    // streamchar
-    {0x73, 1, false, Pusher::filterChar},    // streamunichar
-    {0x71, 1, false, Pusher::stringStart},   // streamnum
-    {0x72, 1, false, Pusher::stringStart},   // streamstr
+    {Opcode::save, 2, true, Pusher::save},
+    {Opcode::call, 3, true, Pusher::call},
+    {Opcode::callf, 2, true, Pusher::call},
+    {Opcode::callfi, 3, true, Pusher::call},
+    {Opcode::callfii, 4, true, Pusher::call},
+    {Opcode::callfiii, 5, true, Pusher::call},
+    {Opcode::streamchar, 1, false, Pusher::filterChar},
+    {Opcode::streamunichar, 1, false, Pusher::filterChar},
+    {Opcode::streamnum, 1, false, Pusher::stringStart},
+    {Opcode::streamstr, 1, false, Pusher::stringStart},
 };
 
 // The longest instruction among them: a 4-byte opcode, 3 bytes of modes and
@@ -104,7 +105,7 @@ void storeDestination(uint32_t mode, uint32_t data, uint32_t &type, uint32_t &de
         return;
     case 13: case 14: case 15:
         type = kStubAddress;
-        destination = data + gRamStart;
+        destination = data + gVM.memory.ramStart;
         return;
     case 8:
         type = kStubPush;
@@ -187,7 +188,8 @@ bool resumesAfterPusher(const Stub &stub, Pusher pusher, const SavedMemory &memo
 // or among the frame's locals.
 bool destinationFits(const Stub &stub, const Frame &frame, const SavedMemory &memory) {
     if (stub.type == kStubAddress)
-        return stub.destination >= gRamStart && uint64_t(stub.destination) + 4 <= memory.endMem;
+        return stub.destination >= gVM.memory.ramStart &&
+               uint64_t(stub.destination) + 4 <= memory.endMem;
     if (stub.type == kStubLocal) return stub.destination / 4 < frame.locals;
     return true;
 }

@@ -65,7 +65,7 @@ void fetchSearchKey(uint8_t buffer[4], uint32_t key, uint32_t keySize, uint32_t 
 // Fuzzing build: a search stops once the fuzzer has ended the run's budget,
 // so a story that asks for four thousand million comparisons still ends.
 #include "vm/interpreter.h"
-static bool runBudgetSpent() { return gOperationCount > UINT64_MAX / 4; }
+static bool runBudgetSpent() { return gVM.registers.operationCount > UINT64_MAX / 4; }
 #else
 static bool runBudgetSpent() { return false; }
 #endif

@@ -2,19 +2,12 @@
 
 #include "vm/fatal.h"
 
-uint32_t *gStackBase = nullptr;
-uint32_t *gStackEnd = nullptr;
-uint32_t *gStackPointer = nullptr;
-uint32_t *gFramePointer = nullptr;
-uint32_t *gLocalsBase = nullptr;
-uint32_t *gValuesBase = nullptr;
-
 void vmStackPush(uint32_t value) {
-    if (gStackPointer >= gStackEnd) reportFatalError("Stack overflow");
-    *gStackPointer++ = value;
+    if (gVM.stack.pointer >= gVM.stack.end) reportFatalError("Stack overflow");
+    *gVM.stack.pointer++ = value;
 }
 
 uint32_t vmStackPop() {
-    if (gStackPointer <= gValuesBase) reportFatalError("Stack underflow");
-    return *--gStackPointer;
+    if (gVM.stack.pointer <= gVM.stack.values) reportFatalError("Stack underflow");
+    return *--gVM.stack.pointer;
 }

@@ -30,7 +30,7 @@ enum : uint32_t {
 void checkLeafRoot(uint32_t node, uint32_t type) {
     const bool reference = type >= kNodeIndirect && type <= kNodeDoubleIndirectArgs;
     if ((type == kNodeCharacter || type == kNodeCString || reference) &&
-        gIosysMode != kIosysFilter)
+        gVM.registers.iosysMode != kIosysFilter)
         infiniteStrings();
     if (type == kNodeCString && memRead8(node + 1) == 0) infiniteStrings();
     if (reference) {
@@ -75,7 +75,7 @@ OutputStep enterReference(uint32_t node, uint32_t type, uint32_t &address, uint3
 
 OutputStep decodeCompressed(uint32_t address, uint32_t bit) {
     for (;;) {
-        uint32_t node = memRead32(gStringTable + 8);
+        uint32_t node = memRead32(gVM.registers.stringTable + 8);
         uint32_t type = memRead8(node);
         if (type == kNodeBranch) {
             uint32_t byte = memRead8(address);
@@ -96,8 +96,8 @@ OutputStep decodeCompressed(uint32_t address, uint32_t bit) {
             return kTaskDone;
         case kNodeCharacter: {
             const uint32_t character = memRead8(node + 1);
-            if (gIosysMode == kIosysGlk) putGlkCharacter(character);
-            else if (gIosysMode != kIosysNull)
+            if (gVM.registers.iosysMode == kIosysGlk) putGlkCharacter(character);
+            else if (gVM.registers.iosysMode != kIosysNull)
                 return callFilter(character, StubType::compressedString, bit, address);
             break;
         }

@@ -7,13 +7,10 @@
 
 #include "vm/memory.h"
 
-UndoRecord *gUndo = nullptr;
-uint64_t gUndoSize = 0;
-uint64_t gMaxUndo = 0;
-
 namespace {
 
-#define UNDO_CHECK(condition) undoCheck((condition), #condition, __LINE__)
+// `text` is the check as its message words it.
+#define UNDO_CHECK(condition, text) undoCheck((condition), text, __LINE__)
 
 void undoCheck(bool holds, const char *text, int line) {
     if (holds) return;
@@ -29,11 +26,11 @@ void *allocateOrDie(size_t bytes, const char *message) {
 
 bool pointsIntoImage(const uint8_t *page) {
     const auto at = reinterpret_cast<uintptr_t>(page);
-    const auto image = reinterpret_cast<uintptr_t>(gGameImage);
-    return at >= image && at < image + gExtStart;
+    const auto image = reinterpret_cast<uintptr_t>(gVM.memory.image);
+    return at >= image && at < image + gVM.memory.extStart;
 }
 
-uint32_t pageAddress(uint32_t k) { return gRamStart + k * kUndoPageBytes; }
+uint32_t pageAddress(uint32_t k) { return gVM.memory.ramStart + k * kUndoPageBytes; }
 
 // The page k of a new record: shared when RAM still holds its bytes, else a
 // fresh copy (counted in `size`).
@@ -41,10 +38,10 @@ const uint8_t *snapshotPage(uint32_t k, uint64_t &size) {
     const uint32_t p = pageAddress(k);
     const uint8_t *ram = ramAt(p);
     const uint8_t *candidate = nullptr;
-    if (gUndo) {
-        if (k < gUndo->pageCount) candidate = gUndo->pages[k];
-    } else if (p < gExtStart) {
-        candidate = gGameImage + p;
+    if (gVM.undo.newest) {
+        if (k < gVM.undo.newest->pageCount) candidate = gVM.undo.newest->pages[k];
+    } else if (p < gVM.memory.extStart) {
+        candidate = gVM.memory.image + p;
     }
     if (candidate && std::memcmp(candidate, ram, kUndoPageBytes) == 0) return candidate;
     auto *page = static_cast<uint8_t *>(allocateOrDie(kUndoPageBytes, "Couldn't allocate memory for undo"));
@@ -84,7 +81,8 @@ uint32_t discardOverBudget() {
 void freeNewPages(UndoRecord *record, uint32_t filled) {
     for (uint32_t k = 0; k < filled; k++) {
         const uint8_t *page = record->pages[k];
-        if (!pointsIntoImage(page) && !sharesPage(gUndo, k, page)) std::free(const_cast<uint8_t *>(page));
+        if (!pointsIntoImage(page) && !sharesPage(gVM.undo.newest, k, page))
+            std::free(const_cast<uint8_t *>(page));
     }
     std::free(record->pages);
     std::free(record->stack);
@@ -93,22 +91,18 @@ void freeNewPages(UndoRecord *record, uint32_t filled) {
 
 }  // namespace
 
-void initUndoStore(uint32_t budget) {
-    gMaxUndo = budget;
-    gUndoSize = 0;
-    gUndo = nullptr;
-}
+void initUndoStore(uint32_t budget) { gVM.undo = {nullptr, 0, budget}; }
 
 uint32_t pushUndoState(uint32_t *stackBase, uint32_t *stackTop) {
     const uint32_t stackBytes = uint32_t(stackTop - stackBase) * 4;
-    const uint32_t pageCount = (gEndMem - gRamStart) / kUndoPageBytes;
+    const uint32_t pageCount = (gVM.memory.endMem - gVM.memory.ramStart) / kUndoPageBytes;
     uint64_t size = kUndoRecordCost + kUndoPageSlotCost * pageCount + stackBytes;
     // A record that alone is over the budget would empty the store once
     // pushed; empty it now instead of copying a memory that may be huge.
-    if (size > gMaxUndo) return discardOverBudget();
+    if (size > gVM.undo.budget) return discardOverBudget();
 
     auto *record = static_cast<UndoRecord *>(allocateOrDie(sizeof(UndoRecord), "Couldn't allocate undo record"));
-    record->endMem = gEndMem;
+    record->endMem = gVM.memory.endMem;
     record->pageCount = pageCount;
     record->pages = static_cast<const uint8_t **>(
         allocateOrDie(sizeof(const uint8_t *) * pageCount, "Couldn't allocate memory for undo"));
@@ -119,58 +113,58 @@ uint32_t pushUndoState(uint32_t *stackBase, uint32_t *stackTop) {
 
     for (uint32_t k = 0; k < pageCount; k++) {
         record->pages[k] = snapshotPage(k, size);
-        if (size > gMaxUndo) {
+        if (size > gVM.undo.budget) {
             freeNewPages(record, k + 1);
             return discardOverBudget();
         }
     }
 
-    record->prev = gUndo;
-    if (gUndo) gUndo->next = record;
-    gUndo = record;
-    gUndoSize += size;
+    record->prev = gVM.undo.newest;
+    if (gVM.undo.newest) gVM.undo.newest->next = record;
+    gVM.undo.newest = record;
+    gVM.undo.size += size;
 
     trimUndoStore(0);
-    return gUndo ? 0 : 1;
+    return gVM.undo.newest ? 0 : 1;
 }
 
 uint32_t popUndoState(uint32_t *stackBase, uint32_t protectStart, uint32_t protectLength,
                       uint32_t **stackTop) {
-    UndoRecord *record = gUndo;
+    UndoRecord *record = gVM.undo.newest;
     if (!record) return 1;
 
     std::memcpy(stackBase, record->stack, record->stackBytes);
     *stackTop = stackBase + record->stackBytes / 4;
 
-    const uint32_t limit = std::min(gEndMem, record->endMem);
+    const uint32_t limit = std::min(gVM.memory.endMem, record->endMem);
     const uint64_t protectEnd = uint64_t(protectStart) + protectLength;
     for (uint32_t k = 0; k < record->pageCount && pageAddress(k) < limit; k++) {
         restorePage(record->pages[k], pageAddress(k), protectStart, protectEnd);
     }
 
-    gUndo = record->prev;
+    gVM.undo.newest = record->prev;
     freeUndoRecord(record);
-    if (gUndo) gUndo->next = nullptr;
-    else UNDO_CHECK(gUndoSize == 0);
+    if (gVM.undo.newest) gVM.undo.newest->next = nullptr;
+    else UNDO_CHECK(gVM.undo.size == 0, "gUndoSize == 0");
     return 0;
 }
 
 void trimUndoStore(uint64_t extra) {
-    if (!gUndo) return;
-    UndoRecord *oldest = gUndo;
+    if (!gVM.undo.newest) return;
+    UndoRecord *oldest = gVM.undo.newest;
     while (oldest->prev) oldest = oldest->prev;
-    while (gUndoSize + extra > gMaxUndo) {
+    while (gVM.undo.size + extra > gVM.undo.budget) {
         if (oldest->next) {
             UndoRecord *newer = oldest->next;
-            UNDO_CHECK(newer->prev == oldest);
+            UNDO_CHECK(newer->prev == oldest, "newer->prev == oldest");
             freeUndoRecord(oldest);  // still linked, so pages it shares with newer stay
             newer->prev = nullptr;
             oldest = newer;
         } else {
-            UNDO_CHECK(oldest == gUndo);
-            gUndo = nullptr;
+            UNDO_CHECK(oldest == gVM.undo.newest, "oldest == gUndo");
+            gVM.undo.newest = nullptr;
             freeUndoRecord(oldest);
-            UNDO_CHECK(gUndoSize == 0);
+            UNDO_CHECK(gVM.undo.size == 0, "gUndoSize == 0");
             return;
         }
     }
@@ -179,9 +173,9 @@ void trimUndoStore(uint64_t extra) {
 void clearUndoStore() {
     // Every record has a cost, so only an empty store fits an extra of the
     // whole budget.
-    trimUndoStore(gMaxUndo);
-    UNDO_CHECK(gUndo == nullptr);
-    UNDO_CHECK(gUndoSize == 0);
+    trimUndoStore(gVM.undo.budget);
+    UNDO_CHECK(gVM.undo.newest == nullptr, "gUndo == nullptr");
+    UNDO_CHECK(gVM.undo.size == 0, "gUndoSize == 0");
 }
 
 void closeUndoStore() { clearUndoStore(); }
@@ -193,9 +187,9 @@ void freeUndoRecord(UndoRecord *record) {
         if (pointsIntoImage(page)) continue;
         if (sharesPage(record->prev, k, page) || sharesPage(record->next, k, page)) continue;
         std::free(const_cast<uint8_t *>(page));
-        gUndoSize -= kUndoPageBytes;
+        gVM.undo.size -= kUndoPageBytes;
     }
-    gUndoSize -= kUndoPageSlotCost * record->pageCount + record->stackBytes + kUndoRecordCost;
+    gVM.undo.size -= kUndoPageSlotCost * record->pageCount + record->stackBytes + kUndoRecordCost;
     std::free(record->pages);
     std::free(record->stack);
     std::free(record);

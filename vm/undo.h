@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "vm/state.h"
+
 // What the budget counts: nominal sizes, the same on every host, so a story
 // gets the same number of undo levels everywhere.
 constexpr uint64_t kUndoRecordCost = 24;    // each record
@@ -22,9 +24,7 @@ struct UndoRecord {
     UndoRecord *next;       // next newer
 };
 
-extern UndoRecord *gUndo;    // newest record, null when empty
-extern uint64_t gUndoSize;   // bytes accounted to the live records and pages
-extern uint64_t gMaxUndo;    // the budget
+// The store's newest record, size and budget are gVM.undo (vm/state.h).
 
 void initUndoStore(uint32_t budget);
 // Snapshots the stack words [stackBase, stackTop) and RAM, then trims the
@@ -41,6 +41,6 @@ uint32_t popUndoState(uint32_t *stackBase, uint32_t protectStart, uint32_t prote
                       uint32_t **stackTop);
 void clearUndoStore();
 void closeUndoStore();
-// Drops the oldest records until gUndoSize + extra fits the budget.
+// Drops the oldest records until gVM.undo.size + extra fits the budget.
 void trimUndoStore(uint64_t extra);
 void freeUndoRecord(UndoRecord *record);

@@ -44,7 +44,7 @@ double nanosecondsPerCall(Case &c, int calls) {
     const auto start = std::chrono::steady_clock::now();
     for (int k = 0; k < calls; k++) {
         callGlkFunction(c.selector, uint32_t(c.args.size()), c.args.data());
-        gStackPointer -= c.pops;
+        gVM.stack.pointer -= c.pops;
     }
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
     return spent.count() / calls;
@@ -63,8 +63,7 @@ int main() {
     loadGameMemory(image.data(), uint32_t(image.size()));
     initGlkBridge();
     static uint32_t stack[64];
-    gStackBase = gValuesBase = gStackPointer = stack;
-    gStackEnd = stack + 64;
+    gVM.stack = {stack, stack + 64, stack, nullptr, nullptr, stack};
     window_record win{};
     registry_object_created(&win, object_class_Window, &win.disprock);
     stream_record str{};

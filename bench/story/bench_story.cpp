@@ -32,7 +32,7 @@ double cpuSeconds() {
 }
 
 uint32_t findParameters() {
-    for (uint32_t a = gRamStart; a + 12 <= gEndMem; a += 4)
+    for (uint32_t a = gVM.memory.ramStart; a + 12 <= gVM.memory.endMem; a += 4)
         if (memRead32(a) == kMarker) return a;
     std::fprintf(stderr, "no parameter array in the story\n");
     std::exit(1);
@@ -44,16 +44,16 @@ struct VmRun {
 };
 
 VmRun runStory(const std::vector<uint8_t> &image, uint32_t rounds) {
-    const uint64_t before = gOperationCount;
+    const uint64_t before = gVM.registers.operationCount;
     loadGameMemory(image.data(), uint32_t(image.size()));
     const uint32_t parameters = findParameters();
     memWrite32(parameters + 4, rounds);
-    gPeephole = 1;
-    gDebug = 0;
+    gVM.compiler.peephole = 1;
+    gVM.compiler.debug = 0;
     executeProgram(kCodeCacheSize);
     const uint32_t hash = memRead32(parameters + 8);
     releaseGameMemory();
-    return {hash, gOperationCount - before};
+    return {hash, gVM.registers.operationCount - before};
 }
 
 }  // namespace

@@ -63,20 +63,21 @@ void changePages(uint32_t pages) {
 
 uint64_t levels() {
     uint64_t n = 0;
-    for (UndoRecord *r = gUndo; r; r = r->prev) n++;
+    for (UndoRecord *r = gVM.undo.newest; r; r = r->prev) n++;
     return n;
 }
 
 // Bytes really allocated: records, 8-byte page pointers, stacks, own pages.
 uint64_t heldBytes() {
     uint64_t bytes = 0;
-    for (UndoRecord *r = gUndo; r; r = r->prev) {
+    for (UndoRecord *r = gVM.undo.newest; r; r = r->prev) {
         bytes += sizeof(UndoRecord) + sizeof(const uint8_t *) * r->pageCount + r->stackBytes;
         for (uint32_t k = 0; k < r->pageCount; k++) {
             const uint8_t *page = r->pages[k];
-            const bool image = page >= gGameImage && page < gGameImage + gExtStart;
+            const uint8_t *const image = gVM.memory.image;
+            const bool inImage = page >= image && page < image + gVM.memory.extStart;
             const bool shared = r->prev && k < r->prev->pageCount && r->prev->pages[k] == page;
-            if (!image && !shared) bytes += 256;
+            if (!inImage && !shared) bytes += 256;
         }
     }
     return bytes;
@@ -141,7 +142,7 @@ int main(int argc, char **argv) {
     std::printf("levels held: %llu; saveundo kept nothing in %u of %u turns\n",
                 (unsigned long long)levels(), nothingKept, turns);
     std::printf("budget counts: %llu bytes; really held: %llu bytes\n",
-                (unsigned long long)gUndoSize, (unsigned long long)heldBytes());
+                (unsigned long long)gVM.undo.size, (unsigned long long)heldBytes());
 
     closeUndoStore();
     releaseGameMemory();

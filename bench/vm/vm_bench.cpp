@@ -32,16 +32,16 @@ struct VmRun {
 };
 
 VmRun runVm(const std::vector<uint8_t> &image, uint32_t resultAddress) {
-    const uint64_t before = gOperationCount;
+    const uint64_t before = gVM.registers.operationCount;
     const double start = cpuSeconds();
     loadGameMemory(image.data(), uint32_t(image.size()));
-    gPeephole = 1;
-    gDebug = 0;
+    gVM.compiler.peephole = 1;
+    gVM.compiler.debug = 0;
     executeProgram(kCodeCacheSize);
     const uint32_t result = memRead32(resultAddress);
     releaseGameMemory();
     const double seconds = cpuSeconds() - start;
-    return {result, gOperationCount - before, seconds};
+    return {result, gVM.registers.operationCount - before, seconds};
 }
 
 double median(std::vector<double> v) {

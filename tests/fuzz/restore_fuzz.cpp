@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (sImage.empty()) setUp();
     reloadGameMemory(0, 0);
     for (uint32_t i = 0; i < 0x400; i++) sStack[i] = i * 2654435761u;
-    const std::vector<uint8_t> ram(ramAt(gRamStart), ramAt(gEndMem));
+    const std::vector<uint8_t> ram(ramAt(gVM.memory.ramStart), ramAt(gVM.memory.endMem));
     const std::vector<uint32_t> stack(sStack, sStack + 0x400);
 
     std::vector<char> file(data, data + size);
@@ -66,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                              0x100 + uint32_t(size % 0x500), uint32_t(size % 64));
     glk_stream_close(str, nullptr);
     if (result != 0) {
-        if (std::memcmp(ram.data(), ramAt(gRamStart), ram.size()) != 0) std::abort();
+        if (std::memcmp(ram.data(), ramAt(gVM.memory.ramStart), ram.size()) != 0) std::abort();
         if (std::memcmp(stack.data(), sStack, sizeof sStack) != 0) std::abort();
-    } else if (gStackPointer < sStack + 7 || gStackPointer > sStack + 0x400 || gEndMem < 0x600 ||
-               gEndMem % 256 != 0) {
+    } else if (gVM.stack.pointer < sStack + 7 || gVM.stack.pointer > sStack + 0x400 ||
+               gVM.memory.endMem < 0x600 || gVM.memory.endMem % 256 != 0) {
         std::abort();
     }
     return 0;

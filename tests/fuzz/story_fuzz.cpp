@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "tests/glk/dispatch/fake_glk.h"
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/fatal.h"
 #include "vm/interpreter.h"
 #include "vm/loader.h"
@@ -41,9 +41,9 @@ void returnToTarget() { siglongjmp(sFatal, 1); }
 void onWatchdog(int) {
     if (!sRunning) return;
     sAlarms = sAlarms + 1;
-    gOperationCount = UINT64_MAX / 2;
+    gVM.registers.operationCount = UINT64_MAX / 2;
     if (sAlarms == 2) {
-        gEndMem = gRamStart;
+        gVM.memory.endMem = gVM.memory.ramStart;
         std::memset(sImage, 0, sImageSize);
     }
 }
@@ -67,11 +67,10 @@ void setUp() {
 // What a run that ended in a fatal error leaves behind: its stack and
 // argument blocks and its code cache.
 void releaseAbandonedRun() {
-    std::free(gStackBase);
-    std::free(gArguments);
-    gArguments = nullptr;
-    gStackBase = gStackEnd = gStackPointer = nullptr;
-    gFramePointer = gLocalsBase = gValuesBase = nullptr;
+    std::free(gVM.stack.base);
+    std::free(gVM.registers.arguments);
+    gVM.registers.arguments = nullptr;
+    gVM.stack = {};
     closeCodeCache();
 }
 
@@ -91,14 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                 readBE32(data + kHeaderEndMem) > 0x40000))
         return -1;
     gFakeCalls.clear();
-    gStackBase = nullptr;
-    gArguments = nullptr;
-    gOperationCount = 0;
+    gVM.stack.base = nullptr;
+    gVM.registers.arguments = nullptr;
+    gVM.registers.operationCount = 0;
     // The input's length picks the compiler's settings, so one input always
     // runs the same way: a small cache (reclaims) and the peephole off or on.
-    gPeephole = (size & 2) == 0;
-    gDebug = 0;
-    gCacheRAM = 0;
+    gVM.compiler.peephole = (size & 2) == 0;
+    gVM.compiler.debug = 0;
+    gVM.compiler.cacheRAM = 0;
     const uint32_t cacheBytes = (size & 1) ? kMinCodeCacheBytes : kCodeCacheSize;
 
     sAlarms = 0;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/programs/scripted_glk.h"
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/glk_registry.h"
 #include "vm/interpreter.h"
 #include "vm/loader.h"
@@ -31,9 +31,9 @@ void play(const std::vector<std::string> &input) {
     ASSERT_GT(image.size(), 256u);
     scriptedStart(input);
     initGlkBridge();
-    gPeephole = 1;
-    gDebug = 0;
-    gCacheRAM = 0;
+    gVM.compiler.peephole = 1;
+    gVM.compiler.debug = 0;
+    gVM.compiler.cacheRAM = 0;
     loadGameMemory(image.data(), uint32_t(image.size()));
     initUndoStore(kUndoBudget);
     executeProgram(0x40000);

@@ -8,7 +8,7 @@
 
 #include "tests/support/fatal_death.h"
 #include "tests/vm/vmcore_harness.h"
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/interpreter.h"
 #include "vm/memory.h"
 #include "vm/operations.h"
@@ -129,19 +129,20 @@ struct CacheFixture : testing::Test {
         // compileAt loads the story; compile the rest in the same cache.
         runStoryImage = image;
         loadGameMemory(runStoryImage.data(), uint32_t(runStoryImage.size()));
+        gVM.compiler.peephole = 1;
         publishOperationTable();
         openCodeCache(bytes);
     }
     void compileAll(int count) {
         for (int i = 0; i < count; ++i) {
             compileBlock(story.address("b" + std::to_string(i)));
-            headers.push_back(gBlockHeader);
+            headers.push_back(gVM.cache.blockHeader);
         }
     }
     bool reachable(int i) { return lookupEntryNode(story.address("b" + std::to_string(i))) != nullptr; }
     void TearDown() override {
-        if (gCodeCache.base) closeCodeCache();
-        if (gGameImage) releaseGameMemory();
+        if (gVM.cache.base) closeCodeCache();
+        if (gVM.memory.image) releaseGameMemory();
     }
     std::vector<uint8_t> runStoryImage;
 };
@@ -233,10 +234,10 @@ TEST(RunCounters, CountEveryExecutedOperation) {
     b.startRam();
     b.label("out");
     b.word(0);
-    const uint64_t before = gOperationCount;
+    const uint64_t before = gVM.registers.operationCount;
     EXPECT_EQ(runAndRead(b, {"out"})[0], 4950u);
     // 100 x (two fused loads + two fused stores + load + jlt_by), copy's two, quit.
-    EXPECT_EQ(gOperationCount - before, 603u);
+    EXPECT_EQ(gVM.registers.operationCount - before, 603u);
 }
 
 // Every block entry counts its first operation, through calls and returns.
@@ -250,10 +251,10 @@ TEST(RunCounters, CountAcrossCallsAndReturns) {
     b.op(Op::return_, {Opnd::c(0)});
     b.startRam();
     b.zeros(256);
-    const uint64_t before = gOperationCount;
+    const uint64_t before = gVM.registers.operationCount;
     runStory(b.finish());
     // Two calls of (L1_const, args_0, call_stub_discard) and return_L1_const; quit.
-    EXPECT_EQ(gOperationCount - before, 9u);
+    EXPECT_EQ(gVM.registers.operationCount - before, 9u);
 }
 
 // ---- Code in RAM --------------------------------------------------------------------

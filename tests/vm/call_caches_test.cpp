@@ -7,7 +7,7 @@
 
 #include "tests/support/fatal_death.h"
 #include "tests/vm/vmcore_harness.h"
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/memory.h"
 
 namespace {
@@ -33,7 +33,7 @@ TEST(CallCaches, FunctionHeaderRewrittenInRamIsReadAgain) {
 
 // f's header lies in the image, its code starts at RamStart: main calls it,
 // changes the constant it returns, calls it, prunes it and calls it again.
-// Only code in RAM compiled with gCacheRAM is kept until the prune.
+// Only code in RAM compiled with gVM.compiler.cacheRAM is kept until the prune.
 ImageBuilder codeAtRamStart(bool cacheRam) {
     ImageBuilder b;
     b.func("main", Locals::args(0));
@@ -65,7 +65,7 @@ TEST(CallCaches, CodeAtRamStartFollowsTheRulesOfCodeInRam) {
               (std::vector<uint32_t>{111, 111, 222}));
 }
 
-// With gCacheRAM, f's block A gives the return address R of its call an
+// With gVM.compiler.cacheRAM, f's block A gives the return address R of its call an
 // entry node.  f then changes the constant at R and jumps back to the call,
 // an address without a node: the block compiled there, B, gives R a node of
 // its own in front of A's.  Returning to R again must find B's code, as a

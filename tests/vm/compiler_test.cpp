@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/vm/vmcore_harness.h"
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/operations.h"
 
 namespace {

@@ -12,12 +12,13 @@ uint32_t sStackBlock[64];
 
 }  // namespace
 
-std::vector<uint32_t> stackWords() { return std::vector<uint32_t>(gValuesBase, gStackPointer); }
+std::vector<uint32_t> stackWords() {
+    return std::vector<uint32_t>(gVM.stack.values, gVM.stack.pointer);
+}
 
 void setStack(const std::vector<uint32_t> &words) {
-    gStackBase = gFramePointer = gLocalsBase = gValuesBase = sStackBlock;
-    gStackEnd = sStackBlock + 64;
-    gStackPointer = std::copy(words.begin(), words.end(), sStackBlock);
+    uint32_t *const top = std::copy(words.begin(), words.end(), sStackBlock);
+    gVM.stack = {sStackBlock, sStackBlock + 64, top, sStackBlock, sStackBlock, sStackBlock};
 }
 
 namespace {

@@ -118,13 +118,13 @@ TEST_F(GlkBridgeTest, StringsFromRomAndRam) {
 // must lie in RAM; either must lie wholly inside one of them.
 TEST_F(GlkBridgeTest, ArraysInsideMemoryAreLent) {
     glk(0x84, {kRomBytes, 4});
-    EXPECT_EQ(lastCall().args, (Texts{fakePointerText(gGameImage + kRomBytes), "4"}));
+    EXPECT_EQ(lastCall().args, (Texts{fakePointerText(gVM.memory.image + kRomBytes), "4"}));
     glk(0x84, {kEndMem - 8, 8});
     EXPECT_EQ(lastCall().args, (Texts{fakePointerText(ramAt(kEndMem - 8)), "8"}));
     glk(0x92, {idOf(s1, object_class_Stream), kEndMem - 8, 8});
     EXPECT_EQ(lastCall().args, (Texts{"s1", fakePointerText(ramAt(kEndMem - 8)), "8"}));
     glk(0x84, {kRamStart - 4, 4});
-    EXPECT_EQ(lastCall().args, (Texts{fakePointerText(gGameImage + kRamStart - 4), "4"}));
+    EXPECT_EQ(lastCall().args, (Texts{fakePointerText(gVM.memory.image + kRamStart - 4), "4"}));
 }
 
 // Integer arrays travel as native words: the story's big-endian 1 reaches

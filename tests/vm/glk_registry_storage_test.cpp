@@ -8,6 +8,7 @@
 #include "glk_bridge_fixture.h"
 #include "tests/support/fatal_death.h"
 #include "vm/glk_registry.h"
+#include "vm/state.h"
 
 namespace {
 RegistryNode *no_memory() { return nullptr; }
@@ -16,6 +17,6 @@ RegistryNode *no_memory() { return nullptr; }
 using GlkRegistryStorageDeathTest = GlkBridgeTest;
 
 TEST_F(GlkRegistryStorageDeathTest, NoNodeForANewObjectIsFatal) {
-    gAllocateRegistryNode = no_memory;
+    gVM.glk.allocateNode = no_memory;
     EXPECT_FATAL(fakeWindow("w3"), "Unable to allocate storage for Glk object.");
 }

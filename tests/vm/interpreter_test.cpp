@@ -771,18 +771,16 @@ TEST(OtherOperations, OutputSystemAndStringTableRegisters) {
 
 TEST(VmStack, PushAndPopKeepTheInterpretersLimits) {
     uint32_t words[4] = {};
-    gStackBase = words;
-    gStackEnd = words + 4;
-    gValuesBase = words + 1;  // one frame word below the value stack
-    gStackPointer = words + 1;
+    // One frame word below the value stack.
+    gVM.stack = {words, words + 4, words + 1, nullptr, nullptr, words + 1};
     vmStackPush(7);
     vmStackPush(8);
     EXPECT_EQ(vmStackPop(), 8u);
     EXPECT_EQ(vmStackPop(), 7u);
     EXPECT_FATAL(vmStackPop(), "Stack underflow");
-    gStackPointer = words + 4;
+    gVM.stack.pointer = words + 4;
     EXPECT_FATAL(vmStackPush(1), "Stack overflow");
-    gStackBase = gStackEnd = gValuesBase = gStackPointer = nullptr;
+    gVM.stack = {};
 }
 
 }  // namespace

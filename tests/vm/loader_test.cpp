@@ -69,9 +69,10 @@ void initUndoStore(uint32_t budget) { gCalls.push_back("initUndoStore " + std::t
 void closeUndoStore() { gCalls.push_back("closeUndoStore"); }
 void executeProgram(uint32_t cacheSize) {
     gCalls.push_back("executeProgram " + std::to_string(cacheSize) + " peephole " +
-                     std::to_string(gPeephole) + " debug " + std::to_string(gDebug));
+                     std::to_string(gVM.compiler.peephole) + " debug " +
+                     std::to_string(gVM.compiler.debug));
     gImageSeen.clear();
-    for (uint32_t a = 0; a < gEndMem; ++a) gImageSeen.push_back(uint8_t(memRead8(a)));
+    for (uint32_t a = 0; a < gVM.memory.endMem; ++a) gImageSeen.push_back(uint8_t(memRead8(a)));
 }
 
 namespace {
@@ -142,15 +143,15 @@ TEST_F(Loader, RunsTheOpenedStoryWithTheStandardSizes) {
     game_args args{2, argv};
     ASSERT_EQ(parseStartupArgs(&args), 1);
     gCalls.clear();
-    gPeephole = 0;
-    gDebug = 1;
+    gVM.compiler.peephole = 0;
+    gVM.compiler.debug = 1;
     runOpenedGame();
     const std::vector<std::string> expected = {"initGlkBridge", "initUndoStore 524288",
                                                "executeProgram 262144 peephole 1 debug 0",
                                                "closeUndoStore"};
     EXPECT_EQ(gCalls, expected);
     EXPECT_EQ(gImageSeen, expectedMemory(stream.bytes));
-    EXPECT_EQ(gRamBlock, nullptr);  // memory released after the run
+    EXPECT_EQ(gVM.memory.ramBlock, nullptr);  // memory released after the run
 }
 
 TEST_F(Loader, ShortReadsDeliverTheWholeImage) {

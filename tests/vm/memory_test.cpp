@@ -136,10 +136,10 @@ TEST_F(Memory, SetMemSize) {
     EXPECT_EQ(changeMemorySize(0x500), 0);
     EXPECT_EQ(changeMemorySize(0x400), 1);
     EXPECT_EQ(changeMemorySize(0x564), 1);
-    EXPECT_EQ(gEndMem, 0x500u);
+    EXPECT_EQ(gVM.memory.endMem, 0x500u);
 
     EXPECT_EQ(changeMemorySize(0x600), 0);
-    EXPECT_EQ(gEndMem, 0x600u);
+    EXPECT_EQ(gVM.memory.endMem, 0x600u);
     EXPECT_EQ(memRead32(0x5FC), 0u);
     memWrite32(0x5FC, 0x11223344);
     memWrite32(0x4FC, 0x55667788);
@@ -192,7 +192,7 @@ TEST_F(Memory, ReloadRestoresRamExceptTheProtectedRange) {
         for (uint32_t a = 0x100; a < 0x500; ++a) memWrite8(a, 0xEE);
         ASSERT_EQ(changeMemorySize(0x600), 0);
         reloadGameMemory(c.start, c.length);
-        EXPECT_EQ(gEndMem, 0x500u);
+        EXPECT_EQ(gVM.memory.endMem, 0x500u);
         for (uint32_t a = 0x100; a < 0x500; ++a) {
             uint32_t expected = (a >= c.keptFrom && a < c.keptTo) ? 0xEE : (a < 0x300 ? image[a] : 0);
             ASSERT_EQ(memRead8(a), expected) << std::hex << a;
@@ -204,9 +204,10 @@ TEST(MemoryRelease, ClearsEveryGlobal) {
     std::vector<uint8_t> image = makeImage(Header{});
     loadGameMemory(image.data(), uint32_t(image.size()));
     releaseGameMemory();
-    EXPECT_EQ(gGameImage, nullptr);
-    EXPECT_EQ(gRamBlock, nullptr);
-    EXPECT_EQ(gRamStart | gExtStart | gEndMem | gOriginalEndMem, 0u);
+    EXPECT_EQ(gVM.memory.image, nullptr);
+    EXPECT_EQ(gVM.memory.ramBlock, nullptr);
+    const MemoryState &m = gVM.memory;
+    EXPECT_EQ(m.ramStart | m.extStart | m.endMem | m.originalEndMem, 0u);
 }
 
 }  // namespace
@@ -215,9 +216,10 @@ namespace {
 // Pages of the RAM block that are in memory now.
 size_t residentPages() {
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    const size_t pages = (size_t(gEndMem) - gRamStart + kRamLeadIn + page - 1) / page;
+    const MemoryState &m = gVM.memory;
+    const size_t pages = (size_t(m.endMem) - m.ramStart + kRamLeadIn + page - 1) / page;
     std::vector<unsigned char> resident(pages);
-    if (mincore(gRamBlock, pages * page, resident.data()) != 0) return 0;
+    if (mincore(gVM.memory.ramBlock, pages * page, resident.data()) != 0) return 0;
     size_t count = 0;
     for (unsigned char r : resident) count += r & 1;
     return count;

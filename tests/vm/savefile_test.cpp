@@ -95,7 +95,7 @@ struct SaveFile : testing::Test {
         return std::vector<uint32_t>(stack + 0, end);
     }
     std::vector<uint8_t> ram() const {
-        return std::vector<uint8_t>(ramAt(gRamStart), ramAt(gRamStart) + (gEndMem - gRamStart));
+        return std::vector<uint8_t>(ramAt(gVM.memory.ramStart), ramAt(gVM.memory.endMem));
     }
     // Sets RAM[RamStart + offset] to its initial byte XOR d.
     void change(uint32_t offset, uint8_t d) {
@@ -116,7 +116,7 @@ struct SaveFile : testing::Test {
                                              glui32(bytes.size()), filemode_Read, 0);
         const uint32_t result = restoreGameState(stack, streamId(str), protectStart, protectLength);
         glk_stream_close(str, nullptr);
-        if (result == 0) top = gStackPointer;
+        if (result == 0) top = gVM.stack.pointer;
         return result;
     }
 };
@@ -238,8 +238,8 @@ TEST_F(SaveFile, RestoreBringsBackStackAndMemoryThroughAFile) {
     setStack({12, 12, 0, 5, 6});
     strid_t in = openFileStream(file.path, filemode_Read);
     ASSERT_EQ(restoreGameState(stack, streamId(in), 0, 0), 0u);
-    EXPECT_EQ(gStackPointer, stack + kSaveStack.size());
-    top = gStackPointer;
+    EXPECT_EQ(gVM.stack.pointer, stack + kSaveStack.size());
+    top = gVM.stack.pointer;
     EXPECT_EQ(stackWords(), kSaveStack);
     EXPECT_EQ(ram(), saved);
 }
@@ -263,9 +263,9 @@ TEST_F(SaveFile, RestoreSetsTheMemorySizeOfTheSave) {
 
         loadGameMemory(image.data(), uint32_t(image.size()));  // a later run
         ASSERT_EQ(changeMemorySize(c.endBeforeRestore), 0);
-        for (uint32_t a = kRamStart; a < gEndMem; a += 0x100) memWrite8(a + 1, 0xEE);
+        for (uint32_t a = kRamStart; a < gVM.memory.endMem; a += 0x100) memWrite8(a + 1, 0xEE);
         ASSERT_EQ(restore(file), 0u);
-        EXPECT_EQ(gEndMem, c.savedEnd);
+        EXPECT_EQ(gVM.memory.endMem, c.savedEnd);
         EXPECT_EQ(ram(), saved);
         // Memory beyond the restored end comes back as zeros if it grows again.
         ASSERT_EQ(changeMemorySize(c.savedEnd + 0x40000), 0);
@@ -277,9 +277,10 @@ TEST_F(SaveFile, RestoreSetsTheMemorySizeOfTheSave) {
 // counted too: it maps the zero page).
 size_t residentRamPages() {
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    const size_t pages = (size_t(gEndMem) - gRamStart + kRamLeadIn + page - 1) / page;
+    const MemoryState &m = gVM.memory;
+    const size_t pages = (size_t(m.endMem) - m.ramStart + kRamLeadIn + page - 1) / page;
     std::vector<unsigned char> resident(pages);
-    if (mincore(gRamBlock, pages * page, resident.data()) != 0) return pages;
+    if (mincore(gVM.memory.ramBlock, pages * page, resident.data()) != 0) return pages;
     size_t count = 0;
     for (unsigned char r : resident) count += r & 1;
     return count;

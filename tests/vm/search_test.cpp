@@ -165,7 +165,7 @@ TEST_F(Search, Linked) {
 
 TEST_F(Search, KeyAndStructureAtEndOfMemory) {
     EXPECT_EQ(searchLinear(0x5678, 4, at("edge"), 8, 1, 4, 0), at("edge"));
-    EXPECT_EQ(searchLinear(gEndMem - 4, 4, at("edge"), 8, 1, 4, kIndirect | kIndex), 0u);
+    EXPECT_EQ(searchLinear(gVM.memory.endMem - 4, 4, at("edge"), 8, 1, 4, kIndirect | kIndex), 0u);
 }
 
 using SearchDeathTest = Search;
@@ -185,7 +185,7 @@ TEST_F(SearchDeathTest, ReadsPastEndMemAreFatal) {
     const uint32_t edge = at("edge");
     EXPECT_FATAL(searchLinear(0x9999, 4, edge, 8, 2, 0, 0), message);       // second structure
     EXPECT_FATAL(searchLinear(0x00567800, 4, edge, 8, 1, 5, 0), message);   // key runs past
-    EXPECT_FATAL(searchLinear(gEndMem - 2, 4, edge, 8, 1, 0, kIndirect), message);
+    EXPECT_FATAL(searchLinear(gVM.memory.endMem - 2, 4, edge, 8, 1, 0, kIndirect), message);
     EXPECT_FATAL(searchBinary(0x1234, 4, edge, 8, 0xFFFFFFFF, 0, 0), message);
     EXPECT_FATAL(searchLinked(0x99, 4, edge, 0, 8, 0), message);            // next past EndMem
     EXPECT_FATAL(searchLinked(0x99, 4, 0xFFFFFFF0, 0, 4, 0), message);

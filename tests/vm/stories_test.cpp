@@ -28,7 +28,7 @@ std::vector<uint32_t> runForResults(const std::string &name, uint32_t count) {
     initUndoStore(kUndoBudget);  // as the start-up gives it
     runStory(readStory(name));
     std::vector<uint32_t> words;
-    for (uint32_t a = gRamStart; a + 4 * (count + 1) <= gEndMem; a++) {
+    for (uint32_t a = gVM.memory.ramStart; a + 4 * (count + 1) <= gVM.memory.endMem; a++) {
         if (memRead32(a) != kResultsMarker) continue;
         for (uint32_t i = 1; i <= count; i++) words.push_back(memRead32(a + 4 * i));
         break;

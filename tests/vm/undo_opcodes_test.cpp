@@ -36,7 +36,7 @@ TEST_F(UndoOpcodes, RestartEmptiesTheStore) {
         b.word(0xDEADBEEF);
     }
     EXPECT_EQ(runAndRead(b, {"pass", "saved", "result"}), (std::vector<uint32_t>{1, 0, 1}));
-    EXPECT_EQ(gUndo, nullptr);
+    EXPECT_EQ(gVM.undo.newest, nullptr);
 }
 
 // A budget too small for one snapshot: saveundo says it kept nothing, and

@@ -43,7 +43,7 @@ struct UndoStore : testing::Test {
         return std::vector<uint32_t>(stack + 0, end);
     }
     std::vector<uint8_t> ram() const {
-        return std::vector<uint8_t>(ramAt(gRamStart), ramAt(gRamStart) + (gEndMem - gRamStart));
+        return std::vector<uint8_t>(ramAt(gVM.memory.ramStart), ramAt(gVM.memory.endMem));
     }
     uint32_t push() { return pushUndoState(stack, top); }
     uint32_t pop(uint32_t protectStart = 0, uint32_t protectLength = 0) {
@@ -62,13 +62,13 @@ TEST_F(UndoStore, BudgetFiguresForASmallImage) {
     // 24 record + 4 slots of 4 + 16 stack bytes = 56; the two pages below
     // ExtStart are the image's, the two zero pages above it are copies.
     EXPECT_EQ(push(), 0);
-    EXPECT_EQ(gUndoSize, 568u);
+    EXPECT_EQ(gVM.undo.size, 568u);
     EXPECT_EQ(push(), 0);  // nothing changed: every page shared
-    EXPECT_EQ(gUndoSize, 624u);
+    EXPECT_EQ(gVM.undo.size, 624u);
     EXPECT_EQ(pop(), 0);
-    EXPECT_EQ(gUndoSize, 568u);
+    EXPECT_EQ(gVM.undo.size, 568u);
     EXPECT_EQ(pop(), 0);
-    EXPECT_EQ(gUndoSize, 0u);
+    EXPECT_EQ(gVM.undo.size, 0u);
 }
 
 TEST_F(UndoStore, PushesAndPopsStepBackThroughEachState) {
@@ -93,7 +93,7 @@ TEST_F(UndoStore, PushesAndPopsStepBackThroughEachState) {
     EXPECT_EQ(ram(), first);
     EXPECT_EQ(stackWords(), (std::vector<uint32_t>{1, 2, 3, 4}));
     EXPECT_EQ(pop(), 1);
-    EXPECT_EQ(gUndoSize, 0u);
+    EXPECT_EQ(gVM.undo.size, 0u);
 }
 
 // A snapshot that alone exceeds the budget empties the store; the push says
@@ -101,25 +101,25 @@ TEST_F(UndoStore, PushesAndPopsStepBackThroughEachState) {
 TEST_F(UndoStore, RecordOverBudgetLeavesStoreEmptyAndPushReportsIt) {
     initUndoStore(567);
     EXPECT_EQ(push(), 1);
-    EXPECT_EQ(gUndo, nullptr);
-    EXPECT_EQ(gUndoSize, 0u);
+    EXPECT_EQ(gVM.undo.newest, nullptr);
+    EXPECT_EQ(gVM.undo.size, 0u);
     EXPECT_EQ(pop(), 1);
 
     initUndoStore(568);  // exactly fits
     EXPECT_EQ(push(), 0);
-    EXPECT_EQ(gUndoSize, 568u);
+    EXPECT_EQ(gVM.undo.size, 568u);
 }
 
 TEST_F(UndoStore, RecordOverBudgetDropsOlderSnapshotsToo) {
     ASSERT_EQ(push(), 0);
-    gMaxUndo = 600;
+    gVM.undo.budget = 600;
     setStack(std::vector<uint32_t>(20, 7));  // 80 stack bytes: 120 on its own
     memWrite8(0x100, 1);
     memWrite8(0x200, 2);
     memWrite8(0x300, 3);
     memWrite8(0x400, 4);  // every page changed: 120 + 1024
     EXPECT_EQ(push(), 1);
-    EXPECT_EQ(gUndoSize, 0u);
+    EXPECT_EQ(gVM.undo.size, 0u);
     EXPECT_EQ(pop(), 1);
 }
 
@@ -131,22 +131,22 @@ TEST_F(UndoStore, BudgetForTwoDropsTheOldestAndKeepsSharedPages) {
     memWrite8(0x100, 0x11);
     const std::vector<uint8_t> second = ram();
     ASSERT_EQ(push(), 0);  // + 56 + 256 (page 0x100)
-    EXPECT_EQ(gUndoSize, 880u);
+    EXPECT_EQ(gVM.undo.size, 880u);
     memWrite8(0x100, 0x22);
     const std::vector<uint8_t> third = ram();
 
-    gMaxUndo = 1136;
+    gVM.undo.budget = 1136;
     ASSERT_EQ(push(), 0);  // + 312 = 1192, over: the oldest goes (its pages live on)
-    EXPECT_EQ(gUndoSize, 1136u);
+    EXPECT_EQ(gVM.undo.size, 1136u);
 
     memWrite32(0x300, 0xDEADBEEF);
     memWrite32(0x4FC, 0xDEADBEEF);
     EXPECT_EQ(pop(), 0);
     EXPECT_EQ(ram(), third);
-    EXPECT_EQ(gUndoSize, 880u - 56u);  // the first record's fixed part is gone
+    EXPECT_EQ(gVM.undo.size, 880u - 56u);  // the first record's fixed part is gone
     EXPECT_EQ(pop(), 0);
     EXPECT_EQ(ram(), second);
-    EXPECT_EQ(gUndoSize, 0u);
+    EXPECT_EQ(gVM.undo.size, 0u);
     EXPECT_EQ(pop(), 1);
 }
 
@@ -165,14 +165,15 @@ TEST_F(UndoStore, ProtectedBytesKeepTheirValues) {
     for (const Case &c : cases) {
         const std::vector<uint8_t> saved = ram();
         ASSERT_EQ(push(), 0);
-        for (uint32_t a = gRamStart; a < gEndMem; a++) memWrite8(a, 0xEE);
+        for (uint32_t a = gVM.memory.ramStart; a < gVM.memory.endMem; a++) memWrite8(a, 0xEE);
         ASSERT_EQ(pop(c.start, c.length), 0);
-        for (uint32_t a = gRamStart; a < gEndMem; a++) {
+        for (uint32_t a = gVM.memory.ramStart; a < gVM.memory.endMem; a++) {
             const bool kept = a >= c.keptFrom && a < c.keptTo;
-            ASSERT_EQ(memRead8(a), kept ? 0xEEu : saved[a - gRamStart])
+            ASSERT_EQ(memRead8(a), kept ? 0xEEu : saved[a - gVM.memory.ramStart])
                 << "protect " << c.start << "+" << c.length << " at " << a;
         }
-        for (uint32_t a = gRamStart; a < gEndMem; a++) memWrite8(a, saved[a - gRamStart]);
+        for (uint32_t a = gVM.memory.ramStart; a < gVM.memory.endMem; a++)
+            memWrite8(a, saved[a - gVM.memory.ramStart]);
     }
 }
 
@@ -181,8 +182,8 @@ TEST_F(UndoStore, ClearEmptiesTheStore) {
     memWrite8(0x100, 9);
     ASSERT_EQ(push(), 0);
     clearUndoStore();
-    EXPECT_EQ(gUndo, nullptr);
-    EXPECT_EQ(gUndoSize, 0u);
+    EXPECT_EQ(gVM.undo.newest, nullptr);
+    EXPECT_EQ(gVM.undo.size, 0u);
     EXPECT_EQ(pop(), 1);
 }
 
@@ -193,7 +194,7 @@ TEST_F(UndoStore, MemoryGrownBetweenSaveAndRestore) {
     memWrite8(0x104, 2);
     memWrite32(0x600, 0x12345678);
     ASSERT_EQ(pop(), 0);
-    EXPECT_EQ(gEndMem, 0x700u);
+    EXPECT_EQ(gVM.memory.endMem, 0x700u);
     EXPECT_EQ(memRead8(0x104), 1u);
     EXPECT_EQ(memRead32(0x600), 0x12345678u);
 }
@@ -204,13 +205,13 @@ TEST_F(UndoStore, MemoryGrownBetweenTwoSavesThenShrunk) {
     memWrite8(0x104, 5);
     memWrite8(0x600, 6);
     ASSERT_EQ(push(), 0);  // 24 + 24 + 16, page 0x100 and the two new pages
-    EXPECT_EQ(gUndoSize, 568u + 64u + 3 * 256u);
+    EXPECT_EQ(gVM.undo.size, 568u + 64u + 3 * 256u);
     memWrite8(0x104, 7);
     ASSERT_EQ(changeMemorySize(0x500), 0);
     ASSERT_EQ(pop(), 0);  // restores up to the current EndMem only
-    EXPECT_EQ(gEndMem, 0x500u);
+    EXPECT_EQ(gVM.memory.endMem, 0x500u);
     EXPECT_EQ(memRead8(0x104), 5u);
-    EXPECT_EQ(gUndoSize, 568u);
+    EXPECT_EQ(gVM.undo.size, 568u);
 }
 
 }  // namespace

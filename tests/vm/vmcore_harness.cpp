@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "glk/glk.h"
-#include "vm/code_cache.h"
+#include "vm/compiler.h"
 #include "vm/interpreter.h"
 #include "vm/loader.h"
 #include "vm/memory.h"
@@ -20,14 +20,14 @@ void loadStory(const std::vector<uint8_t> &image) {
 }  // namespace
 
 void releaseStory() {
-    if (gGameImage) releaseGameMemory();
+    if (gVM.memory.image) releaseGameMemory();
 }
 
 void runStory(const std::vector<uint8_t> &image, uint32_t cacheBytes, int peephole) {
     loadStory(image);
-    gPeephole = peephole;
-    gDebug = 0;
-    gCacheRAM = 0;
+    gVM.compiler.peephole = peephole;
+    gVM.compiler.debug = 0;
+    gVM.compiler.cacheRAM = 0;
     executeProgram(cacheBytes);
 }
 
@@ -60,23 +60,23 @@ std::vector<std::string> decodeCode(const uint32_t *from, const uint32_t *to) {
 
 CompiledBlock compileAt(const std::vector<uint8_t> &image, uint32_t address, CompileOptions options) {
     loadStory(image);
-    gPeephole = options.peephole;
-    gDebug = options.debug;
-    gCacheRAM = options.cacheRam;
+    gVM.compiler.peephole = options.peephole;
+    gVM.compiler.debug = options.debug;
+    gVM.compiler.cacheRAM = options.cacheRam;
     publishOperationTable();
     openCodeCache(options.cacheBytes);
     const uint32_t *code = compileBlock(address);
     CompiledBlock block;
-    block.entryCount = blockEntryCount(gBlockHeader);
-    block.sizeWords = blockSize(gBlockHeader);
-    block.vmLength = blockVmLength(gBlockHeader);
-    const uint32_t *nodes = gBlockHeader + block.sizeWords - 3 * block.entryCount;
+    block.entryCount = blockEntryCount(gVM.cache.blockHeader);
+    block.sizeWords = blockSize(gVM.cache.blockHeader);
+    block.vmLength = blockVmLength(gVM.cache.blockHeader);
+    const uint32_t *nodes = gVM.cache.blockHeader + block.sizeWords - 3 * block.entryCount;
     block.code = decodeCode(code, nodes);
-    for (const uint32_t *node = nodes; node < gBlockHeader + block.sizeWords; node += 3)
+    for (const uint32_t *node = nodes; node < gVM.cache.blockHeader + block.sizeWords; node += 3)
         block.entryAddresses.push_back(node[0]);
     closeCodeCache();
-    gCacheRAM = 0;
-    gDebug = 0;
-    gPeephole = 1;
+    gVM.compiler.cacheRAM = 0;
+    gVM.compiler.debug = 0;
+    gVM.compiler.peephole = 1;
     return block;
 }

@@ -33,7 +33,7 @@ void closeUndoStore() { gRunCalls.push_back("close undo"); }
 void executeProgram(uint32_t) {
     gRunCalls.push_back("execute");
     gMemorySeen.clear();
-    for (uint32_t a = 0; a < gEndMem; ++a) gMemorySeen.push_back(uint8_t(memRead8(a)));
+    for (uint32_t a = 0; a < gVM.memory.endMem; ++a) gMemorySeen.push_back(uint8_t(memRead8(a)));
 }
 
 namespace {

@@ -1,5 +1,7 @@
-// The code cache: compiled blocks of threaded code, the hash of their entry
-// points, and the primitives the instruction compiler emits with.
+// The block compiler and the code cache it compiles into: compiled blocks of
+// threaded code, the hash of their entry points, the primitives the
+// instruction compiler emits with, and the instruction compiler and peephole
+// themselves.
 //
 // Layout (32-bit words): entry hash heads, then the code area growing up,
 // then free space, then the patch table growing down from the end while a
@@ -11,12 +13,13 @@
 // {VM address, code offset | header offset << 16 (signed 16-bit each, from
 // the node, in words), next node}.  The node of the block's first
 // instruction is the last one.
+//
+// The cache's and the compiler's state are gVM.cache and gVM.compiler.
 #pragma once
 
 #include <cstdint>
 
-extern uint32_t *gBlockHeader;  // block being compiled or executed
-extern int gCacheRAM;           // give code in RAM entry points too
+#include "vm/state.h"
 
 // Smallest cache openCodeCache accepts; a smaller request is raised to it so
 // a block of the largest single instruction always fits after a reclaim.
@@ -30,7 +33,7 @@ uint32_t entryHashSize(uint32_t words);
 void openCodeCache(uint32_t bytes);
 void closeCodeCache();
 // Compiles a block starting at VM address `start`; returns its first code
-// word and sets gBlockHeader to it.
+// word and sets gVM.cache.blockHeader to it.
 const uint32_t *compileBlock(uint32_t start);
 void pruneCodeRange(uint32_t start, uint32_t length);
 void reclaimCodeCache();
@@ -43,44 +46,21 @@ inline uint32_t &blockVmLength(uint32_t *h) { return h[1]; }
 inline uint32_t &blockRunCounter(uint32_t *h) { return h[2]; }
 
 // Entry-hash lookup: the node for VM address a, or null.
-struct CodeCacheState {
-    uint32_t *base;     // cache words; base[0..hashSize-1] are the chain heads
-    uint32_t words;     // cache size in words
-    uint32_t hashSize;  // H, a power of two
-};
-extern CodeCacheState gCodeCache;
-
 inline uint32_t *lookupEntryNode(uint32_t a) {
-    uint32_t *base = gCodeCache.base;
-    for (uint32_t i = base[a & (gCodeCache.hashSize - 1)]; i != 0; i = base[i + 2])
+    uint32_t *base = gVM.cache.base;
+    for (uint32_t i = base[a & (gVM.cache.hashSize - 1)]; i != 0; i = base[i + 2])
         if (base[i] == a) return base + i;
     return nullptr;
 }
 inline int32_t entryCodeOffset(const uint32_t *node) { return int16_t(uint16_t(node[1])); }
 inline int32_t entryHeaderOffset(const uint32_t *node) { return int16_t(uint16_t(node[1] >> 16)); }
 
-// Where continuing at a VM address leads: a block and the code word to run.
-struct EntryPoint {
-    uint32_t *header;
-    const uint32_t *code;
-};
-
-// The entry cache: in front of the hash, one slot per address bucket
-// remembers where the last lookup of an address led.  A slot holds while
-// its epoch is the current one.  Anything that could make a lookup find
-// other code, or move or drop the code found, starts a new epoch: a new
-// node put in front of an older one for the same address, prune, reclaim,
-// flush, and opening or closing the cache.
-struct EntrySlot {
-    uint32_t address;
-    uint32_t epoch;  // 0: never filled
-    EntryPoint entry;
-    uint32_t localsUsed;  // blockLocalsUsed of the entry's block
-};
-constexpr uint32_t kEntrySlots = 1024;
-extern EntrySlot gEntrySlots[kEntrySlots];
-extern uint32_t gCodeEpoch;  // never 0
-
+// The entry cache (gVM.cache.entrySlots, EntrySlot): a slot holds while its
+// epoch is the current one.  Anything that could make a lookup find other
+// code, or move or drop the code found, starts a new epoch: a new node put
+// in front of an older one for the same address, prune, reclaim, flush, and
+// opening or closing the cache.
+//
 // The hash lookup behind the entry cache; fills the address's slot.
 const EntrySlot *findEntryPointInHash(uint32_t a);
 // Compiles a block at `a` (compileBlock) and tells where it starts.  The
@@ -91,8 +71,8 @@ const EntrySlot *compileEntryPoint(uint32_t a);
 // The slot telling what the hash lookup of `a` would find, or null when `a`
 // has no entry node and must be compiled.
 inline const EntrySlot *findEntryPoint(uint32_t a) {
-    const EntrySlot &slot = gEntrySlots[a & (kEntrySlots - 1)];
-    if (slot.address == a && slot.epoch == gCodeEpoch) return &slot;
+    const EntrySlot &slot = gVM.cache.entrySlots[a & (kEntrySlots - 1)];
+    if (slot.address == a && slot.epoch == gVM.cache.epoch) return &slot;
     return findEntryPointInHash(a);
 }
 
@@ -116,8 +96,23 @@ void markEntryPoint();
 // Counts a local index that a load or store of the block names.
 void noteLocalIndex(uint32_t index);
 [[noreturn]] void abortBadOpcode();
-// Assertion failure naming a source unit and line; ends the process.
-[[noreturn]] void compilerAssertFailed(const char *expression, const char *unit, int line);
+
+// An internal consistency check of the compiler: the source unit, line and
+// expression that its failure reports.  Unit and line are fixed texts of the
+// message, the same whatever the layout of the source that checks.
+struct CompilerAssertion {
+    const char *unit;
+    int line;
+    const char *expression;
+};
+// Reports `<unit>:<line>: Assertion "<expression>" failed.` and ends the
+// process.
+[[noreturn]] void compilerAssertFailed(const char *unit, int line, const char *expression);
+#define COMPILER_ASSERT(condition, assertion) \
+    do { \
+        if (!(condition)) \
+            compilerAssertFailed((assertion).unit, (assertion).line, (assertion).expression); \
+    } while (0)
 
 // Instruction compiler and peephole.
 void compileInstruction(uint32_t &pc, int &done);

@@ -1,0 +1,3 @@
+#include "vm/state.h"
+
+constinit VMState gVM{};

@@ -1,7 +1,6 @@
 #include "tests/programs/e2e_demo_session.h"
 
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -17,12 +16,6 @@ std::string last_text_row(const std::vector<std::string> &rows) {
     for (size_t r = std::min(rows.size(), size_t(kMessageRow)); r-- > 1;)
         if (rows[r].find_first_not_of(' ') != std::string::npos) return rows[r];
     return "";
-}
-
-bool shows(const std::vector<std::string> &rows, const std::string &text) {
-    for (const std::string &r : rows)
-        if (r.find(text) != std::string::npos) return true;
-    return false;
 }
 
 std::string quoted(const std::string &text) {
@@ -80,10 +73,6 @@ bool story_session::wait_for_next_prompt() {
     return false;
 }
 
-bool story_session::wait_for(const std::string &text, std::chrono::milliseconds limit) const {
-    return pane.wait_for_text(text, limit);
-}
-
 void story_session::answer_prompt(const std::string &name) const {
     pane.keys("C-u");
     pane.type_line(name);
@@ -114,24 +103,6 @@ std::string story_session::last_reply() const {
     std::string reply;
     for (size_t r = begin; r + 1 < end; r++) reply += rows[r] + "\n";
     return reply;
-}
-
-std::string story_session::status_line() const { return pane.row(0); }
-
-std::string story_session::message_line() const { return pane.row(kMessageRow); }
-
-std::string story_session::screen() const {
-    std::string all;
-    for (const std::string &r : pane.rows()) all += r + "\n";
-    return all;
-}
-
-std::string story_session::file_text(const std::string &name) const {
-    std::ifstream in(pane.directory / name, std::ios::binary);
-    if (!in) return "";
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::string demo_story_path() { return VELL_DEMO_STORY; }

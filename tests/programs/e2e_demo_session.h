@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/drivers/curses/tmux_pane.h"
+#include "tests/support/tmux_pane.h"
 
 struct story_session {
     tmux_pane pane;
@@ -27,7 +27,9 @@ struct story_session {
     bool wait_for_next_prompt();
     // Waits until `text` shows anywhere in the pane.
     bool wait_for(const std::string &text,
-                  std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+                  std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
+        return pane.wait_for_text(text, limit);
+    }
     // Types into the prompt on the message line: the initial answer is
     // cleared with Ctrl-U first, then the name and Enter.
     void answer_prompt(const std::string &name) const;
@@ -38,10 +40,9 @@ struct story_session {
     // What the story answered to the last command: the rows between its
     // echo and the next prompt, joined with newlines.
     std::string last_reply() const;
-    std::string status_line() const;   // row 0
-    std::string message_line() const;  // row 24
-    std::string screen() const;        // every row, for failure messages
-    std::string file_text(const std::string &name) const;  // "" when missing
+    std::string status_line() const { return pane.row(0); }
+    std::string screen() const { return pane.screen(); }
+    std::string file_text(const std::string &name) const { return pane.file_text(name); }
 };
 
 // The compiled demo story and its walkthrough, one command per line.

@@ -1,5 +1,7 @@
 #include "tests/programs/e2e_demo_session.h"
 
+#include <sys/resource.h>
+
 #include <fstream>
 #include <thread>
 
@@ -113,4 +115,29 @@ std::vector<std::string> demo_walkthrough() {
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) commands.push_back(line);
     return commands;
+}
+
+void StoryInTerminal::SetUp() {
+    if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+    // A run that a signal ends must not leave a core file about; the limit
+    // passes to the tmux server and the programs it starts.
+    const rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    ASSERT_TRUE(game.open());
+}
+
+void StoryInTerminal::start(const std::string &story) {
+    ASSERT_TRUE(game.start(VELL_CLASSIC_PATH, story)) << game.screen();
+}
+
+void StoryInTerminal::play(const std::string &command) {
+    ASSERT_TRUE(game.play(command)) << game.screen();
+}
+
+void StoryInTerminal::answer_file_prompt(const std::string &command, const std::string &prompt,
+                                         const std::string &name) {
+    game.pane.type_line(command);
+    ASSERT_TRUE(game.wait_for(prompt)) << game.screen();
+    game.answer_prompt(name);
+    ASSERT_TRUE(game.wait_for_next_prompt()) << game.screen();
 }

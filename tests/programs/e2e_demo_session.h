@@ -4,6 +4,8 @@
 // games and transcripts land there.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -48,3 +50,27 @@ struct story_session {
 // The compiled demo story and its walkthrough, one command per line.
 std::string demo_story_path();
 std::vector<std::string> demo_walkthrough();
+
+// The fixture of the tests that play a story in vell-classic: the pane is
+// open (the test is skipped without tmux) and the steps the tests share.
+class StoryInTerminal : public testing::Test {
+protected:
+    story_session game;
+
+    void SetUp() override;
+    void start(const std::string &story = demo_story_path());
+    void play(const std::string &command);
+    // Types `command` (save, restore, transcript), waits for its prompt,
+    // answers `name` and waits for the story to ask for a command again.
+    void answer_file_prompt(const std::string &command, const std::string &prompt,
+                            const std::string &name);
+};
+
+// The same with the demo started before each test.
+class DemoInPlay : public StoryInTerminal {
+protected:
+    void SetUp() override {
+        StoryInTerminal::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) start();
+    }
+};

@@ -10,46 +10,60 @@ void put4(std::vector<uint8_t> &out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
 }
 
-void put_id(std::vector<uint8_t> &out, const char *id) {
-    for (int i = 0; i < 4; i++) out.push_back(uint8_t(id[i]));
+void put_id(std::vector<uint8_t> &out, const std::string &id) {
+    for (size_t i = 0; i < 4; i++) out.push_back(uint8_t(i < id.size() ? id[i] : ' '));
 }
 
-uint32_t chunk_size(const blorb_resource &r) {
-    uint32_t size = uint32_t(r.data->size()) + (r.type ? 8 : 0);
-    return size + (size & 1);
-}
+size_t padded(size_t n) { return n + (n & 1); }
+
+// The chunk's length in the file, header and padding included.
+size_t stored_size(const blorb_chunk &c) { return padded(c.data.size() + (c.type.empty() ? 0 : 8)); }
 
 }  // namespace
 
-std::vector<uint8_t> blorb_pack(std::initializer_list<blorb_resource> resources) {
-    const uint32_t count = uint32_t(resources.size());
-    const uint32_t index_size = 8 + 4 + 12 * count;
-    uint32_t total = 12 + index_size;
-    for (const blorb_resource &r : resources) total += chunk_size(r);
+std::vector<uint8_t> blorb_write(const std::vector<blorb_chunk> &chunks,
+                                 const std::vector<blorb_index_entry> &index, bool with_index) {
+    const size_t index_size = with_index ? 8 + 4 + 12 * index.size() : 0;
+    std::vector<uint32_t> starts;
+    size_t position = 12 + index_size;
+    for (const blorb_chunk &c : chunks) {
+        starts.push_back(uint32_t(position));
+        position += stored_size(c);
+    }
 
     std::vector<uint8_t> out;
     put_id(out, "FORM");
-    put4(out, total - 8);
+    put4(out, uint32_t(position - 8));
     put_id(out, "IFRS");
-    put_id(out, "RIdx");
-    put4(out, index_size - 8);
-    put4(out, count);
-    uint32_t start = 12 + index_size;
-    for (const blorb_resource &r : resources) {
-        put_id(out, r.usage);
-        put4(out, r.number);
-        put4(out, start);
-        start += chunk_size(r);
-    }
-    for (const blorb_resource &r : resources) {
-        if (r.type) {
-            put_id(out, r.type);
-            put4(out, uint32_t(r.data->size()));
+    if (with_index) {
+        put_id(out, "RIdx");
+        put4(out, uint32_t(index_size - 8));
+        put4(out, uint32_t(index.size()));
+        for (const blorb_index_entry &e : index) {
+            put_id(out, e.usage);
+            put4(out, e.number);
+            put4(out, starts[e.chunk]);
         }
-        out.insert(out.end(), r.data->begin(), r.data->end());
-        if (out.size() & 1) out.push_back(0);
+    }
+    for (const blorb_chunk &c : chunks) {
+        if (!c.type.empty()) {
+            put_id(out, c.type);
+            put4(out, uint32_t(c.data.size()));
+        }
+        out.insert(out.end(), c.data.begin(), c.data.end());
+        if (c.data.size() & 1) out.push_back(0);
     }
     return out;
+}
+
+std::vector<uint8_t> blorb_pack(std::initializer_list<blorb_resource> resources) {
+    std::vector<blorb_chunk> chunks;
+    std::vector<blorb_index_entry> index;
+    for (const blorb_resource &r : resources) {
+        index.push_back({r.usage, r.number, chunks.size()});
+        chunks.push_back({r.type ? r.type : "", *r.data});
+    }
+    return blorb_write(chunks, index);
 }
 
 bool read_whole_file(const char *tool, const char *path, std::vector<uint8_t> &bytes) {

@@ -1,10 +1,31 @@
-// Writing Blorb files for the build's own tools (the demo's and the
-// benchmarks' packers): the resource index, the chunks, the files.
+// Writing Blorb files: the build's own packers (the demo's and the
+// benchmarks') and the tests' containers go through the one writer here.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
+
+// A chunk of the file: four-character type and data, or (type empty) data
+// that are a whole chunk already, such as an AIFF file's FORM.
+struct blorb_chunk {
+    std::string type;
+    std::vector<uint8_t> data;
+};
+
+// An entry of the resource index: the resource and the chunk that holds it.
+struct blorb_index_entry {
+    std::string usage;   // "Exec", "Pict", "Snd "
+    uint32_t number;
+    size_t chunk;        // which of the chunks, counting from 0
+};
+
+// FORM IFRS: the resource index first (left out when `with_index` is false,
+// as tests of broken files want), then the chunks in order, each padded to
+// an even length.  The index may name a chunk more than once or not at all.
+std::vector<uint8_t> blorb_write(const std::vector<blorb_chunk> &chunks,
+                                 const std::vector<blorb_index_entry> &index, bool with_index = true);
 
 struct blorb_resource {
     const char *usage;                 // "Exec", "Pict", "Snd "
@@ -13,7 +34,7 @@ struct blorb_resource {
     const std::vector<uint8_t> *data;
 };
 
-// FORM IFRS: the index of `resources`, then each one's chunk in order.
+// Each resource in a chunk of its own, the index in the same order.
 std::vector<uint8_t> blorb_pack(std::initializer_list<blorb_resource> resources);
 
 // A whole file; false (and a message naming `tool`) when it cannot be read,

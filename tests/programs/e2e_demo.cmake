@@ -2,17 +2,18 @@
 # vell-classic that scripts/play builds, and scripts/play itself on a fresh
 # clone.  Test names begin with vell_classic_e2e_.
 include_guard(GLOBAL)
+add_library(vell_e2e_demo_session STATIC ${CMAKE_CURRENT_LIST_DIR}/e2e_demo_session.cpp)
+target_link_libraries(vell_e2e_demo_session PUBLIC vell_tmux_pane GTest::gtest)
+target_compile_definitions(vell_e2e_demo_session
+  PUBLIC VELL_CLASSIC_PATH="$<TARGET_FILE:vell-classic>"
+  PRIVATE VELL_DEMO_STORY="${VELL_SHIPPED_STORY_DIR}/vell-demo.ulx"
+          VELL_DEMO_WALKTHROUGH="${PROJECT_SOURCE_DIR}/stories/demo-walkthrough.txt")
+
 function(vell_e2e_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES}
-    ${CMAKE_CURRENT_LIST_DIR}/e2e_demo_session.cpp
-    ${PROJECT_SOURCE_DIR}/tests/drivers/curses/tmux_pane.cpp)
+  add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads)
-  target_compile_definitions(${name} PRIVATE
-    VELL_CLASSIC_PATH="$<TARGET_FILE:vell-classic>"
-    VELL_DEMO_STORY="${VELL_SHIPPED_STORY_DIR}/vell-demo.ulx"
-    VELL_DEMO_WALKTHROUGH="${PROJECT_SOURCE_DIR}/stories/demo-walkthrough.txt")
+  target_link_libraries(${name} PRIVATE vell_e2e_demo_session GTest::gtest GTest::gtest_main Threads::Threads)
   add_dependencies(${name} vell-classic vell_shipped_stories)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX vell_classic_e2e_
     PROPERTIES TIMEOUT 120)

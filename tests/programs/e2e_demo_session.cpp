@@ -1,7 +1,8 @@
 #include "tests/programs/e2e_demo_session.h"
 
+#include <sys/resource.h>
+
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -17,12 +18,6 @@ std::string last_text_row(const std::vector<std::string> &rows) {
     for (size_t r = std::min(rows.size(), size_t(kMessageRow)); r-- > 1;)
         if (rows[r].find_first_not_of(' ') != std::string::npos) return rows[r];
     return "";
-}
-
-bool shows(const std::vector<std::string> &rows, const std::string &text) {
-    for (const std::string &r : rows)
-        if (r.find(text) != std::string::npos) return true;
-    return false;
 }
 
 std::string quoted(const std::string &text) {
@@ -80,10 +75,6 @@ bool story_session::wait_for_next_prompt() {
     return false;
 }
 
-bool story_session::wait_for(const std::string &text, std::chrono::milliseconds limit) const {
-    return pane.wait_for_text(text, limit);
-}
-
 void story_session::answer_prompt(const std::string &name) const {
     pane.keys("C-u");
     pane.type_line(name);
@@ -116,24 +107,6 @@ std::string story_session::last_reply() const {
     return reply;
 }
 
-std::string story_session::status_line() const { return pane.row(0); }
-
-std::string story_session::message_line() const { return pane.row(kMessageRow); }
-
-std::string story_session::screen() const {
-    std::string all;
-    for (const std::string &r : pane.rows()) all += r + "\n";
-    return all;
-}
-
-std::string story_session::file_text(const std::string &name) const {
-    std::ifstream in(pane.directory / name, std::ios::binary);
-    if (!in) return "";
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string demo_story_path() { return VELL_DEMO_STORY; }
 
 std::vector<std::string> demo_walkthrough() {
@@ -142,4 +115,29 @@ std::vector<std::string> demo_walkthrough() {
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) commands.push_back(line);
     return commands;
+}
+
+void StoryInTerminal::SetUp() {
+    if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+    // A run that a signal ends must not leave a core file about; the limit
+    // passes to the tmux server and the programs it starts.
+    const rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    ASSERT_TRUE(game.open());
+}
+
+void StoryInTerminal::start(const std::string &story) {
+    ASSERT_TRUE(game.start(VELL_CLASSIC_PATH, story)) << game.screen();
+}
+
+void StoryInTerminal::play(const std::string &command) {
+    ASSERT_TRUE(game.play(command)) << game.screen();
+}
+
+void StoryInTerminal::answer_file_prompt(const std::string &command, const std::string &prompt,
+                                         const std::string &name) {
+    game.pane.type_line(command);
+    ASSERT_TRUE(game.wait_for(prompt)) << game.screen();
+    game.answer_prompt(name);
+    ASSERT_TRUE(game.wait_for_next_prompt()) << game.screen();
 }

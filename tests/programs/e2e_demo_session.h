@@ -4,11 +4,13 @@
 // games and transcripts land there.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "tests/drivers/curses/tmux_pane.h"
+#include "tests/support/tmux_pane.h"
 
 struct story_session {
     tmux_pane pane;
@@ -27,7 +29,9 @@ struct story_session {
     bool wait_for_next_prompt();
     // Waits until `text` shows anywhere in the pane.
     bool wait_for(const std::string &text,
-                  std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+                  std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
+        return pane.wait_for_text(text, limit);
+    }
     // Types into the prompt on the message line: the initial answer is
     // cleared with Ctrl-U first, then the name and Enter.
     void answer_prompt(const std::string &name) const;
@@ -38,12 +42,35 @@ struct story_session {
     // What the story answered to the last command: the rows between its
     // echo and the next prompt, joined with newlines.
     std::string last_reply() const;
-    std::string status_line() const;   // row 0
-    std::string message_line() const;  // row 24
-    std::string screen() const;        // every row, for failure messages
-    std::string file_text(const std::string &name) const;  // "" when missing
+    std::string status_line() const { return pane.row(0); }
+    std::string screen() const { return pane.screen(); }
+    std::string file_text(const std::string &name) const { return pane.file_text(name); }
 };
 
 // The compiled demo story and its walkthrough, one command per line.
 std::string demo_story_path();
 std::vector<std::string> demo_walkthrough();
+
+// The fixture of the tests that play a story in vell-classic: the pane is
+// open (the test is skipped without tmux) and the steps the tests share.
+class StoryInTerminal : public testing::Test {
+protected:
+    story_session game;
+
+    void SetUp() override;
+    void start(const std::string &story = demo_story_path());
+    void play(const std::string &command);
+    // Types `command` (save, restore, transcript), waits for its prompt,
+    // answers `name` and waits for the story to ask for a command again.
+    void answer_file_prompt(const std::string &command, const std::string &prompt,
+                            const std::string &name);
+};
+
+// The same with the demo started before each test.
+class DemoInPlay : public StoryInTerminal {
+protected:
+    void SetUp() override {
+        StoryInTerminal::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) start();
+    }
+};

@@ -8,16 +8,8 @@
 
 namespace {
 
-class DemoInTerminal : public testing::Test {
+class DemoInTerminal : public DemoInPlay {
 protected:
-    story_session game;
-
-    void SetUp() override {
-        if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-        ASSERT_TRUE(game.open());
-        ASSERT_TRUE(game.start(VELL_CLASSIC_PATH, demo_story_path())) << game.screen();
-    }
-
     // The room at the left of the status line and the move count at its end.
     void expect_status(const std::string &room, int moves) {
         std::string status = game.status_line();
@@ -26,8 +18,6 @@ protected:
         EXPECT_EQ(status.substr(status.find_last_not_of(' ') + 1 - tail.size(), tail.size()), tail)
             << status;
     }
-
-    void play(const std::string &command) { ASSERT_TRUE(game.play(command)) << game.screen(); }
 };
 
 TEST_F(DemoInTerminal, SaveRestoreUndoTranscriptAndQuit) {
@@ -36,10 +26,7 @@ TEST_F(DemoInTerminal, SaveRestoreUndoTranscriptAndQuit) {
     play("look under pot");
     expect_status("Hill Path", 2);
 
-    game.pane.type_line("save");
-    ASSERT_TRUE(game.wait_for("Enter saved game to store: vell-classic.sav")) << game.screen();
-    game.answer_prompt("before.sav");
-    ASSERT_TRUE(game.wait_for_next_prompt()) << game.screen();
+    answer_file_prompt("save", "Enter saved game to store: vell-classic.sav", "before.sav");
     EXPECT_NE(game.last_reply().find("Ok."), std::string::npos) << game.screen();
     std::string saved = game.file_text("before.sav");
     ASSERT_GE(saved.size(), 12u);
@@ -71,10 +58,7 @@ TEST_F(DemoInTerminal, SaveRestoreUndoTranscriptAndQuit) {
     EXPECT_NE(game.last_reply().find("The front door seems to be locked."), std::string::npos)
         << game.screen();
 
-    game.pane.type_line("script");
-    ASSERT_TRUE(game.wait_for("Enter transcript file to store: before.scr")) << game.screen();
-    game.answer_prompt("session.txt");
-    ASSERT_TRUE(game.wait_for_next_prompt()) << game.screen();
+    answer_file_prompt("script", "Enter transcript file to store: before.scr", "session.txt");
     play("examine pot");
     play("script off");
     std::string transcript = game.file_text("session.txt");

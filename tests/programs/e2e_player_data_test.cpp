@@ -39,28 +39,8 @@ pid_t program_in(const std::filesystem::path &directory) {
     return found;
 }
 
-class PlayerDataInTerminal : public testing::Test {
+class PlayerDataInTerminal : public DemoInPlay {
 protected:
-    story_session game;
-
-    void SetUp() override {
-        if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-        // The signals that dump core must not leave core files about.
-        const rlimit no_core = {0, 0};
-        setrlimit(RLIMIT_CORE, &no_core);
-        ASSERT_TRUE(game.open());
-        ASSERT_TRUE(game.start(VELL_CLASSIC_PATH, demo_story_path())) << game.screen();
-    }
-
-    void play(const std::string &command) { ASSERT_TRUE(game.play(command)) << game.screen(); }
-
-    void start_transcript(const std::string &name) {
-        game.pane.type_line("transcript");
-        ASSERT_TRUE(game.wait_for("Enter transcript file to store: ")) << game.screen();
-        game.answer_prompt(name);
-        ASSERT_TRUE(game.wait_for_next_prompt()) << game.screen();
-    }
-
     // Saves under `name`, saying yes when asked to overwrite it.
     void save(const std::string &name) {
         game.pane.type_line("save");
@@ -115,7 +95,7 @@ class SignalsInTerminal : public PlayerDataInTerminal,
 // the exit steps (status 0) or by the signal itself.
 TEST_P(SignalsInTerminal, EndWithTheTerminalBackAndTheTranscriptOnDisk) {
     const ending_signal &s = GetParam();
-    start_transcript("play.log");
+    answer_file_prompt("transcript", "Enter transcript file to store: ", "play.log");
     play("read letter");
     const pid_t pid = program_in(game.pane.directory);
     ASSERT_GT(pid, 0);

@@ -10,28 +10,11 @@
 
 namespace {
 
-class SavesInTerminal : public testing::Test {
+class SavesInTerminal : public StoryInTerminal {
 protected:
-    story_session game;
-
-    void SetUp() override {
-        if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-        ASSERT_TRUE(game.open());
-    }
-
-    void start(const std::string &story) {
-        ASSERT_TRUE(game.start(VELL_CLASSIC_PATH, story)) << game.screen();
-    }
-    void play(const std::string &command) { ASSERT_TRUE(game.play(command)) << game.screen(); }
-
-    // Asks the story to save or restore, answers the file prompt with `name`
-    // and waits for the next command prompt.
     void save_or_restore(const std::string &verb, const std::string &name) {
-        std::string prompt = verb == "save" ? "Enter saved game to store: " : "Enter saved game to load: ";
-        game.pane.type_line(verb);
-        ASSERT_TRUE(game.wait_for(prompt)) << game.screen();
-        game.answer_prompt(name);
-        ASSERT_TRUE(game.wait_for_next_prompt()) << game.screen();
+        answer_file_prompt(verb, verb == "save" ? "Enter saved game to store: " : "Enter saved game to load: ",
+                           name);
     }
 
     int moves() const {
@@ -49,7 +32,7 @@ protected:
 std::vector<uint8_t> bytes_of(const std::string &text) { return {text.begin(), text.end()}; }
 
 TEST_F(SavesInTerminal, SavedGameComesBackInALaterRunAndABrokenOneChangesNothing) {
-    start(demo_story_path());
+    start();
     play("read letter");
     play("look under pot");
     play("unlock door with key");
@@ -61,7 +44,7 @@ TEST_F(SavesInTerminal, SavedGameComesBackInALaterRunAndABrokenOneChangesNothing
     ASSERT_GT(saved.size(), 100u);
     write_file("cut.sav", bytes_of(saved.substr(0, saved.size() - 40)));
 
-    start(demo_story_path());
+    start();
     play("look");
     ASSERT_EQ(moves(), 1);
     save_or_restore("restore", "cut.sav");
@@ -81,11 +64,8 @@ TEST_F(SavesInTerminal, SavedGameComesBackInALaterRunAndABrokenOneChangesNothing
 }
 
 TEST_F(SavesInTerminal, TranscriptHoldsTheCommandsAndReplies) {
-    start(demo_story_path());
-    game.pane.type_line("transcript");
-    ASSERT_TRUE(game.wait_for("Enter transcript file to store: vell-classic.scr")) << game.screen();
-    game.answer_prompt("play.log");
-    ASSERT_TRUE(game.wait_for_next_prompt()) << game.screen();
+    start();
+    answer_file_prompt("transcript", "Enter transcript file to store: vell-classic.scr", "play.log");
     EXPECT_NE(game.last_reply().find("Start of a transcript of"), std::string::npos) << game.screen();
     play("read letter");
     play("look under pot");
@@ -116,7 +96,7 @@ TEST_F(SavesInTerminal, BlorbPackedStoryPlays) {
     save_or_restore("save", "packed.sav");
     ASSERT_TRUE(game.quit_and_check_terminal()) << game.screen();
 
-    start(demo_story_path());
+    start();
     save_or_restore("restore", "packed.sav");
     EXPECT_EQ(moves(), 1) << game.screen();
     play("inventory");

@@ -10,17 +10,8 @@
 
 namespace {
 
-class SetupInTerminal : public testing::Test {
+class SetupInTerminal : public StoryInTerminal {
 protected:
-    story_session game;
-
-    void SetUp() override {
-        if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-        ASSERT_TRUE(game.open());
-    }
-
-    void start() { ASSERT_TRUE(game.start(VELL_CLASSIC_PATH, demo_story_path())) << game.screen(); }
-
     // The background the story's opening line is drawn on ("44" blue).
     std::string story_background() const {
         const std::vector<std::string> rows = game.pane.rows();

@@ -13,7 +13,7 @@ add_executable(screen_demo screen_demo.cpp)
 target_link_libraries(screen_demo PRIVATE vell_driver_curses vell_vm)
 
 vell_test(curses_tmux_test
-  SOURCES curses_tmux_test.cpp tmux_pane.cpp
-  LIBS)
+  SOURCES curses_tmux_test.cpp
+  LIBS vell_tmux_pane)
 target_compile_definitions(curses_tmux_test PRIVATE SCREEN_DEMO_PATH="$<TARGET_FILE:screen_demo>")
 add_dependencies(curses_tmux_test screen_demo)

@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <sys/types.h>
 
-#include "tests/drivers/curses/tmux_pane.h"
+#include "tests/support/tmux_pane.h"
 
 namespace {
 
@@ -31,12 +30,6 @@ std::vector<std::string> words(const std::string &text) {
     return all;
 }
 
-std::string joined(const std::vector<std::string> &parameters) {
-    std::string s;
-    for (const std::string &p : parameters) s += p + " ";
-    return s;
-}
-
 // Code points in a UTF-8 line.
 size_t characters(const std::string &line) {
     return size_t(std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }));
@@ -52,7 +45,7 @@ protected:
     void run_demo(const std::string &term = "tmux-256color", const std::string &lang = "C.UTF-8") {
         pane.type_line("TERM=" + term + " LANG=" + lang + " LC_ALL= '" SCREEN_DEMO_PATH
                        "' demo.pid; echo exit=$?");
-        ASSERT_TRUE(pane.wait_for_row(12, "ready")) << joined(pane.rows());
+        ASSERT_TRUE(pane.wait_for_row(12, "ready")) << pane.screen();
     }
 
     // Sends a key and returns the demo's report of it.
@@ -63,12 +56,7 @@ protected:
         return pane.row(12);
     }
 
-    pid_t demo_pid() const {
-        std::ifstream in(pane.directory / "demo.pid");
-        pid_t pid = 0;
-        in >> pid;
-        return pid;
-    }
+    pid_t demo_pid() const { return pid_t(std::atoi(pane.file_text("demo.pid").c_str())); }
 
     std::string report_for(const std::string &key_name) {
         std::string line = press(key_name);
@@ -101,8 +89,7 @@ protected:
         ASSERT_TRUE(pane.wait_until([](const std::vector<std::string> &rows) {
             return std::count(rows.begin(), rows.end(), "stty-done") > 0;
         }));
-        std::ifstream in(pane.directory / "stty.txt");
-        std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::string text = pane.file_text("stty.txt");
         std::vector<std::string> modes = words(text);
         for (const char *mode : {"icanon", "echo", "isig", "icrnl", "opost", "ixon"})
             EXPECT_NE(std::find(modes.begin(), modes.end(), mode), modes.end()) << mode << " in " << text;
@@ -226,7 +213,7 @@ TEST_F(CursesDriverInTmux, ReportsAClickOnlyForPressAndReleaseOnOneCell) {
 TEST_F(CursesDriverInTmux, WritesACaptureFile) {
     run_demo();
     EXPECT_EQ(press("c"), "captured");
-    std::ifstream in(pane.directory / "scr00000.txt");
+    std::istringstream in(pane.file_text("scr00000.txt"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 25u);
@@ -237,7 +224,7 @@ TEST_F(CursesDriverInTmux, WritesACaptureFile) {
 TEST_F(CursesDriverInTmux, RestoresTheTerminalAtTheEndAndPrintsKeptOutput) {
     run_demo();
     pane.keys("q");
-    ASSERT_TRUE(pane.wait_for_text("exit=0")) << joined(pane.rows());
+    ASSERT_TRUE(pane.wait_for_text("exit=0")) << pane.screen();
     EXPECT_TRUE(pane.wait_for_text("text written while the display was active"));
     EXPECT_TRUE(pane.wait_for_text("demo ended"));
     expect_terminal_restored();
@@ -249,7 +236,7 @@ TEST_F(CursesDriverInTmux, SigtermAndSighupEndTheWait) {
     for (int signal_number : {SIGTERM, SIGHUP}) {
         run_demo();
         ASSERT_EQ(kill(demo_pid(), signal_number), 0);
-        ASSERT_TRUE(pane.wait_for_text("exit=0")) << joined(pane.rows());
+        ASSERT_TRUE(pane.wait_for_text("exit=0")) << pane.screen();
         EXPECT_TRUE(pane.wait_for_text("text written while the display was active"));
         EXPECT_TRUE(pane.wait_for_text("demo interrupted"));
         expect_terminal_restored();
@@ -268,7 +255,7 @@ TEST_F(CursesDriverInTmux, ASecondSignalRestoresTheTerminalAtOnce) {
     ASSERT_EQ(kill(demo_pid(), SIGTERM), 0);
     ASSERT_TRUE(pane.wait_for_row(12, "interrupt pending"));
     ASSERT_EQ(kill(demo_pid(), SIGTERM), 0);
-    ASSERT_TRUE(pane.wait_for_text("exit=143")) << joined(pane.rows());
+    ASSERT_TRUE(pane.wait_for_text("exit=143")) << pane.screen();
     EXPECT_TRUE(pane.wait_for_text("text written while the display was active"));
     expect_terminal_restored();
 }
@@ -276,12 +263,12 @@ TEST_F(CursesDriverInTmux, ASecondSignalRestoresTheTerminalAtOnce) {
 TEST_F(CursesDriverInTmux, FatalErrorRestoresTheTerminalBeforeTheMessage) {
     run_demo();
     pane.keys("f");
-    ASSERT_TRUE(pane.wait_for_text("exit=1")) << joined(pane.rows());
+    ASSERT_TRUE(pane.wait_for_text("exit=1")) << pane.screen();
     std::vector<std::string> rows = pane.rows();
     auto kept = std::find(rows.begin(), rows.end(), "text written while the display was active");
     auto message = std::find(rows.begin(), rows.end(), "*** fatal error: demo failure ***");
-    EXPECT_NE(kept, rows.end()) << joined(rows);
-    EXPECT_NE(message, rows.end()) << joined(rows);
+    EXPECT_NE(kept, rows.end()) << pane.screen();
+    EXPECT_NE(message, rows.end()) << pane.screen();
     EXPECT_LT(kept, message);
     expect_terminal_restored();
 }
@@ -289,7 +276,7 @@ TEST_F(CursesDriverInTmux, FatalErrorRestoresTheTerminalBeforeTheMessage) {
 TEST_F(CursesDriverInTmux, SuspendHandsTheTerminalBackAndResumeTakesItAgain) {
     run_demo();
     pane.keys("s");
-    ASSERT_TRUE(pane.wait_for_row(12, "resumed")) << joined(pane.rows());
+    ASSERT_TRUE(pane.wait_for_row(12, "resumed")) << pane.screen();
     EXPECT_EQ(pane.row(0), "vell screen demo");
     EXPECT_EQ(report_for("C-z"), "key 26");   // raw mode again
 }
@@ -307,7 +294,7 @@ TEST_F(CursesDriverInTmux, GreyOnGreyWithSixtyFourPairs) {
 // like a hang-up.
 TEST_F(CursesDriverInTmux, EndOfInputEndsTheWait) {
     pane.type_line("TERM=tmux-256color LANG=C.UTF-8 '" SCREEN_DEMO_PATH "' </dev/null; echo exit=$?");
-    ASSERT_TRUE(pane.wait_for_text("exit=0")) << joined(pane.rows());
+    ASSERT_TRUE(pane.wait_for_text("exit=0")) << pane.screen();
     EXPECT_TRUE(pane.wait_for_text("demo interrupted"));
     expect_terminal_restored();
 }

@@ -1,9 +1,10 @@
-#include "tests/drivers/curses/tmux_pane.h"
+#include "tests/support/tmux_pane.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -47,6 +48,12 @@ command_result run_program(const std::vector<std::string> &argv) {
 }
 
 bool tmux_installed() { return run_program({"tmux", "-V"}).status == 0; }
+
+bool shows(const std::vector<std::string> &rows, const std::string &text) {
+    for (const std::string &r : rows)
+        if (r.find(text) != std::string::npos) return true;
+    return false;
+}
 
 tmux_pane::tmux_pane() {
     static int count = 0;
@@ -116,6 +123,20 @@ std::string tmux_pane::format(const std::string &f) const {
     return out;
 }
 
+std::string tmux_pane::screen() const {
+    std::string all;
+    for (const std::string &r : rows()) all += r + "\n";
+    return all;
+}
+
+std::string tmux_pane::file_text(const std::string &name) const {
+    std::ifstream in(directory / name, std::ios::binary);
+    if (!in) return "";
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 bool tmux_pane::wait_until(const std::function<bool(const std::vector<std::string> &)> &done,
                            std::chrono::milliseconds limit) const {
     auto end = std::chrono::steady_clock::now() + limit;
@@ -133,11 +154,7 @@ bool tmux_pane::wait_for_row(int n, const std::string &prefix, std::chrono::mill
 }
 
 bool tmux_pane::wait_for_text(const std::string &text, std::chrono::milliseconds limit) const {
-    return wait_until([&](const std::vector<std::string> &rows) {
-        for (const std::string &r : rows)
-            if (r.find(text) != std::string::npos) return true;
-        return false;
-    }, limit);
+    return wait_until([&](const std::vector<std::string> &rows) { return shows(rows, text); }, limit);
 }
 
 namespace {

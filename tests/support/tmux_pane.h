@@ -1,6 +1,7 @@
-// A terminal for end-to-end tests: an 80x25 tmux pane running a shell, on a
-// tmux server of its own whose socket lives in the pane's own directory;
-// server and directory go away with the pane.
+// The terminal of the end-to-end tests, the C++ ones of the curses driver
+// and of vell-classic alike: an 80x25 tmux pane running a shell, on a tmux
+// server of its own whose socket lives in the pane's own directory; server
+// and directory go away with the pane.
 #pragma once
 
 #include <chrono>
@@ -19,6 +20,9 @@ command_result run_program(const std::vector<std::string> &argv);
 
 bool tmux_installed();
 
+// Whether any of `rows` holds `text`.
+bool shows(const std::vector<std::string> &rows, const std::string &text);
+
 struct tmux_pane {
     std::filesystem::path directory;   // the shell's working directory
     bool started = false;
@@ -36,6 +40,9 @@ struct tmux_pane {
     std::vector<std::string> rows(bool escapes = false) const;
     std::string row(int n, bool escapes = false) const;
     std::string format(const std::string &f) const;   // display-message -p
+    std::string screen() const;   // every row, one a line: for failure messages
+    // A file of the pane's directory ("" when it is missing).
+    std::string file_text(const std::string &name) const;
     // Polls the pane until `done` holds for its rows or the time is up.
     bool wait_until(const std::function<bool(const std::vector<std::string> &)> &done,
                     std::chrono::milliseconds limit = std::chrono::seconds(10)) const;

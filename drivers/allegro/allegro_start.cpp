@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "drivers/allegro/allegro_driver.h"
@@ -47,16 +48,21 @@ allegro_driver_state &d = allegro_driver;
 
 // Without an X display the library would fail later and blame the
 // resolution: the display is tried first, and named when it is not there.
+// A busy X server now and then drops a connection as it opens, so a
+// refusal is tried twice more before it counts.
 void require_display() {
     if (allegro_start_system != SYSTEM_AUTODETECT) return;
     const char *name = std::getenv("DISPLAY");
     // Allegro uses Xlib from two threads; that must be said before any
     // other Xlib call.
     XInitThreads();
-    Display *display = name && *name ? XOpenDisplay(name) : nullptr;
-    if (display) {
-        XCloseDisplay(display);
-        return;
+    for (int attempt = 0; attempt < 3 && name && *name; attempt++) {
+        if (Display *display = XOpenDisplay(name)) {
+            XCloseDisplay(display);
+            return;
+        }
+        struct timespec pause = {0, 100 * 1000000L};
+        nanosleep(&pause, nullptr);
     }
     if (name && *name)
         std::printf("[glk]: Cannot open the display \"%s\" named by DISPLAY.\n", name);

@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "drivers/allegro/font_convert.h"
 #include "drivers/allegro/font_datafile.h"
@@ -37,59 +36,6 @@ std::string top_row(const FONT *f, int c) {
 // "M" 6 wide, "i" 2, "W" 9, the blank 3, everything else 6; 8 high.
 FONT *uneven_font() {
     return test_font_make(' ', 128, 8, [](int c) { return c == 'i' ? 2 : c == 'W' ? 9 : c == ' ' ? 3 : 6; });
-}
-
-ff::bytes read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return ff::bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string temporary_name() {
-    char name[] = "/tmp/vell-font-test-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return name;
-}
-
-// The objects of a stored datafile without properties, as the project's
-// own is written.
-std::vector<ff::object> objects_of(const ff::bytes &stored) {
-    auto at32 = [&](size_t at) {
-        return uint32_t(stored[at]) << 24 | uint32_t(stored[at + 1]) << 16 | uint32_t(stored[at + 2]) << 8 |
-               stored[at + 3];
-    };
-    std::vector<ff::object> objects;
-    size_t at = 12;
-    for (uint32_t n = at32(8); n > 0; n--) {
-        uint32_t size = at32(at + 8);
-        objects.push_back({at32(at), ff::bytes(stored.begin() + long(at + 12), stored.begin() + long(at + 12 + size))});
-        at += 12 + size;
-    }
-    return objects;
-}
-
-// The library's own packing of a datafile: packed whole, or each object
-// packed on its own as its datafile tool does.
-ff::bytes library_packed(const ff::bytes &stored, bool whole) {
-    std::string name = temporary_name();
-    PACKFILE *f = pack_fopen(name.c_str(), whole ? F_WRITE_PACKED : F_WRITE_NOPACK);
-    if (whole) {
-        pack_fwrite(stored.data() + 4, long(stored.size() - 4), f);
-    } else {
-        std::vector<ff::object> objects = objects_of(stored);
-        pack_mputl(DAT_MAGIC, f);
-        pack_mputl(long(objects.size()), f);
-        for (ff::object &o : objects) {
-            pack_mputl(long(o.type), f);
-            PACKFILE *chunk = pack_fopen_chunk(f, TRUE);
-            pack_fwrite(o.contents.data(), long(o.contents.size()), chunk);
-            f = pack_fclose_chunk(chunk);
-        }
-    }
-    pack_fclose(f);
-    ff::bytes packed = read_file(name);
-    std::remove(name.c_str());
-    return packed;
 }
 
 class ScopedEnvironment {
@@ -274,10 +220,10 @@ TEST(AllegroFonts, ScalingThatCannotBeDoneKeepsTheFont) {
 }
 
 TEST(AllegroFonts, PackedDatafilesReadAsTheLibraryUnpacksThem) {
-    const ff::bytes stored = read_file(kDatafile);
+    const ff::bytes stored = ff::read_file(kDatafile);
     ASSERT_GT(stored.size(), 100000u);
     ff::bytes small = ff::small_font_file();
-    std::vector<ff::object> small_objects = objects_of(small);
+    std::vector<ff::object> small_objects = ff::objects_of(small);
     for (ff::object &o : small_objects) o.packed = true;
     const struct {
         const char *what;
@@ -285,8 +231,8 @@ TEST(AllegroFonts, PackedDatafilesReadAsTheLibraryUnpacksThem) {
         std::string count_text;
     } cases[] = {
         {"the project's, stored", stored, "3\n1  fixed 8x13\n2  fixed 9x15\n3  fixed 10x20\n"},
-        {"packed whole by the library", library_packed(stored, true), "3\n1  fixed 8x13\n2  fixed 9x15\n3  fixed 10x20\n"},
-        {"each object packed by the library", library_packed(stored, false), "3\n1  fixed 8x13\n2  fixed 9x15\n3  fixed 10x20\n"},
+        {"packed whole by the library", ff::library_packed(stored, true), "3\n1  fixed 8x13\n2  fixed 9x15\n3  fixed 10x20\n"},
+        {"each object packed by the library", ff::library_packed(stored, false), "3\n1  fixed 8x13\n2  fixed 9x15\n3  fixed 10x20\n"},
         {"a small one, stored", small, "1\n"},
         {"a small one, packed whole", ff::packed_whole(small), "1\n"},
         {"a small one, each object packed", ff::datafile(small_objects), "1\n"},
@@ -310,7 +256,7 @@ TEST(AllegroFonts, PackedDatafilesReadAsTheLibraryUnpacksThem) {
 
 TEST(AllegroFonts, HostileDatafilesAreRefusedBeforeTheLibraryReadsThem) {
     using ff::tag;
-    const ff::bytes shipped = read_file(kDatafile);
+    const ff::bytes shipped = ff::read_file(kDatafile);
     const ff::object count = {tag("DATA"), ff::text("1\n")};
     auto with_font = [&](const std::vector<ff::range> &ranges) {
         return ff::datafile({count, {tag("FONT"), ff::font(ranges)}});

@@ -1,5 +1,12 @@
 #include "tests/drivers/allegro/font_fixtures.h"
 
+#include <allegro.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 namespace font_fixture {
 
 void put32(bytes &out, uint32_t value) {
@@ -77,6 +84,59 @@ bytes packed_whole(const bytes &stored) {
 
 bytes small_font_file() {
     return datafile({{tag("DATA"), text("1\n")}, {tag("FONT"), font({{8, ' ', '~', 6, 8}})}});
+}
+
+bytes read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+namespace {
+
+std::string temporary_name() {
+    char name[] = "/tmp/vell-font-test-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd >= 0) close(fd);
+    return name;
+}
+
+}  // namespace
+
+std::vector<object> objects_of(const bytes &stored) {
+    auto at32 = [&](size_t at) {
+        return uint32_t(stored[at]) << 24 | uint32_t(stored[at + 1]) << 16 | uint32_t(stored[at + 2]) << 8 |
+               stored[at + 3];
+    };
+    std::vector<object> objects;
+    size_t at = 12;
+    for (uint32_t n = at32(8); n > 0; n--) {
+        uint32_t size = at32(at + 8);
+        objects.push_back({at32(at), bytes(stored.begin() + long(at + 12), stored.begin() + long(at + 12 + size))});
+        at += 12 + size;
+    }
+    return objects;
+}
+
+bytes library_packed(const bytes &stored, bool whole) {
+    std::string name = temporary_name();
+    PACKFILE *f = pack_fopen(name.c_str(), whole ? F_WRITE_PACKED : F_WRITE_NOPACK);
+    if (whole) {
+        pack_fwrite(stored.data() + 4, long(stored.size() - 4), f);
+    } else {
+        std::vector<object> objects = objects_of(stored);
+        pack_mputl(DAT_MAGIC, f);
+        pack_mputl(long(objects.size()), f);
+        for (object &o : objects) {
+            pack_mputl(long(o.type), f);
+            PACKFILE *chunk = pack_fopen_chunk(f, TRUE);
+            pack_fwrite(o.contents.data(), long(o.contents.size()), chunk);
+            f = pack_fclose_chunk(chunk);
+        }
+    }
+    pack_fclose(f);
+    bytes packed = read_file(name);
+    std::remove(name.c_str());
+    return packed;
 }
 
 }  // namespace font_fixture

@@ -54,4 +54,15 @@ bytes pack_literals(const bytes &plain);
 // 6 x 8 pixels.
 bytes small_font_file();
 
+// A file's bytes (none when it cannot be read).
+bytes read_file(const std::string &path);
+
+// The objects of a stored datafile without properties, as the project's
+// own is written.
+std::vector<object> objects_of(const bytes &stored);
+// The graphics library's own packing of a stored datafile (it needs the
+// library started): packed whole, or each object packed on its own as the
+// library's datafile tool does.
+bytes library_packed(const bytes &stored, bool whole);
+
 }  // namespace font_fixture

@@ -169,7 +169,13 @@ TEST(AllegroStartEndToEnd, LatinOneShowsAsItIsUnlessTurnedOff) {
 }
 
 TEST(AllegroStartEndToEnd, StartsThatCannotGoOnSayWhy) {
-    const std::string count_minus_one("slh.ALL.\xFF\xFF\xFF\xFF", 12);
+    // Two objects: the count text and a font whose one range runs from "~"
+    // back to the blank (the graphics library's loader frees twice on it).
+    const char reversed_range[] =
+        "slh.ALL.\0\0\0\x02"
+        "DATA\0\0\0\x02\0\0\0\x02" "1\n"
+        "FONT\0\0\0\x0D\0\0\0\x0D" "\0\0\0\x01\x08\0\0\0\x7E\0\0\0\x20";
+    const std::string damaged_font(reversed_range, sizeof reversed_range - 1);
     const struct {
         const char *what;
         std::vector<std::string> arguments, environment;
@@ -187,7 +193,7 @@ TEST(AllegroStartEndToEnd, StartsThatCannotGoOnSayWhy) {
     };
     for (const auto &c : cases) {
         allegro_run run;
-        if (c.hostile_font) write_file(run.directory / "font.dat", count_minus_one);
+        if (c.hostile_font) write_file(run.directory / "font.dat", damaged_font);
         run.start(c.arguments, c.environment);
         ASSERT_TRUE(run.wait_for_exit()) << c.what;
         EXPECT_EQ(run.status, 1) << c.what << "\n" << run.report();

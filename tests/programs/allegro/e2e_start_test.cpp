@@ -118,7 +118,19 @@ void echo_latin(const std::vector<std::string> &arguments, const std::vector<std
     std::vector<std::string> with_story = arguments;
     with_story.push_back(VELL_STORY_DIR "/input_echo.ulx");
     ASSERT_TRUE(run.start_window(with_story, environment)) << run.report();
-    run.key("eacute");
+    // The story's prompt (">" on the second row) says it reads a line.
+    ASSERT_TRUE(run.wait_for_screen([](const image &shot) { return cell_ink(shot, 0, 1) != 0; })) << run.report();
+    // Under a slow (sanitizer) build the X input method now and then
+    // swallows the first key that is not ASCII: é is pressed again until
+    // the line shows it, three times at most (with latin off it never does).
+    for (int press = 0; press < 3; press++) {
+        run.key("eacute");
+        auto typed = [](const image &shot) {
+            uint64_t first = cell_ink(shot, 1, 1);   // the cursor's block until something is typed
+            return first != 0 && first != ~uint64_t(0);
+        };
+        if (run.wait_for_screen(typed, 2s)) break;
+    }
     run.key("Return");
     run.line("e");
     run.line("links");

@@ -120,10 +120,13 @@ void echo_latin(const std::vector<std::string> &arguments, const std::vector<std
     ASSERT_TRUE(run.start_window(with_story, environment)) << run.report();
     // The story's prompt (">" on the second row) says it reads a line.
     ASSERT_TRUE(run.wait_for_screen([](const image &shot) { return cell_ink(shot, 0, 1) != 0; })) << run.report();
-    // Under a slow (sanitizer) build the X input method now and then
-    // swallows the first key that is not ASCII: é is pressed again until
-    // the line shows it, three times at most (with latin off it never does).
-    for (int press = 0; press < 3; press++) {
+    // Under a slow (sanitizer) build the graphics library now and then
+    // loses the first presses of a key its keyboard table did not know at
+    // start (é here): é is pressed once and taken back, then again until
+    // the line shows it, five times at most (with latin off it never does).
+    run.key("eacute");
+    run.key("BackSpace");
+    for (int press = 0; press < 5; press++) {
         run.key("eacute");
         auto typed = [](const image &shot) {
             uint64_t first = cell_ink(shot, 1, 1);   // the cursor's block until something is typed

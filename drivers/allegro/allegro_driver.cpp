@@ -3,6 +3,9 @@
 
 #include <time.h>
 
+#include <atomic>
+#include <climits>
+
 #include "drivers/allegro/allegro_state.h"
 
 namespace {
@@ -20,12 +23,25 @@ void real_position(int *x, int *y) {
 void real_movement(int *dx, int *dy) { get_mouse_mickeys(dx, dy); }
 void real_pointer_visible(bool visible) { show_mouse(visible ? screen : nullptr); }
 
+std::atomic<int64_t> sLastRest{INT64_MIN / 2};
+
+// Waits rest only between their polls, so the time of the last rest says
+// whether the program is waiting for input.
 void real_rest(int milliseconds) {
     struct timespec pause = {milliseconds / 1000, long(milliseconds % 1000) * 1000000L};
     nanosleep(&pause, nullptr);
+    sLastRest.store(allegro_monotonic_ms(), std::memory_order_relaxed);
 }
 
 }  // namespace
+
+int64_t allegro_monotonic_ms() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int64_t allegro_last_rest_ms() { return sLastRest.load(std::memory_order_relaxed); }
 
 const allegro_input_source allegro_real_input = {
     real_key_ready, real_key_read, real_shift_flags, real_buttons,

@@ -19,9 +19,14 @@ surface_size resolution_size(int32_t number) {
     return kResolutions[number % 6];
 }
 
+surface_size virtual_size_requested(surface_size requested, surface_size screen) {
+    return {requested.width == 0 ? screen.width : requested.width,
+            requested.height == 0 ? screen.height : requested.height};
+}
+
 bool virtual_size_choose(surface_size requested, surface_size screen, surface_size *chosen) {
-    int64_t width = requested.width == 0 ? screen.width : requested.width;
-    int64_t height = requested.height == 0 ? screen.height : requested.height;
+    surface_size asked = virtual_size_requested(requested, screen);
+    int64_t width = asked.width, height = asked.height;
     if (width < 1 || width > kLargestDimension || height < 1 || height > kLargestDimension) return false;
     width = std::max<int64_t>(width, screen.width);
     height = std::max<int64_t>(height, screen.height);

@@ -13,6 +13,10 @@ struct surface_size {
 // 1280x1024; a remainder of 0 picks 640x480 too.
 surface_size resolution_size(int32_t number);
 
+// Virtual option values `requested` on `screen` as asked for: a zero
+// dimension takes the screen's.
+surface_size virtual_size_requested(surface_size requested, surface_size screen);
+
 // The back buffer for virtual option values `requested` on `screen`: a
 // zero dimension takes the screen's, a smaller one is raised to it.  False
 // when a dimension lies outside 1-16384 or the buffer would take 2 GiB or

@@ -1,13 +1,15 @@
 // Taking the display and giving it back: start-up with its messages and
 // exit statuses, suspend and resume around the shell escape, and the ways
-// out (the window's close button and termination signals ask the library
-// to end the run at its next wait).
+// out (the signals both programs take alike, and the window's close
+// button).
+#include <X11/Xlib.h>
+#include <pthread.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <initializer_list>
+#include <ctime>
 #include <string>
 
 #include "drivers/allegro/allegro_driver.h"
@@ -15,6 +17,8 @@
 #include "drivers/allegro/allegro_state.h"
 #include "drivers/allegro/font_convert.h"
 #include "drivers/allegro/font_datafile.h"
+#include "glk/core/echo_visible.h"
+#include "glk/core/ending_signals.h"
 #include "glk/core/event.h"
 #include "glk/core/settings.h"
 
@@ -35,10 +39,35 @@ allegro_driver_state &d = allegro_driver;
     std::exit(1);
 }
 
-[[noreturn]] void fail_video_buffer(int32_t width, int32_t height) {
+[[noreturn]] void fail_video_buffer(surface_size size) {
     std::printf("[glk]: Could not create a video buffer in memory. (Resolution set");
-    std::printf(" %dx%d).\nDisable double-buffering or try a smaller virtual resolution.\n", int(width),
-                int(height));
+    std::printf(" %dx%d).\nDisable double-buffering or try a smaller virtual resolution.\n", int(size.width),
+                int(size.height));
+    std::exit(1);
+}
+
+// Without an X display the library would fail later and blame the
+// resolution: the display is tried first, and named when it is not there.
+// A busy X server now and then drops a connection as it opens, so a
+// refusal is tried twice more before it counts.
+void require_display() {
+    if (allegro_start_system != SYSTEM_AUTODETECT) return;
+    const char *name = std::getenv("DISPLAY");
+    // Allegro uses Xlib from two threads; that must be said before any
+    // other Xlib call.
+    XInitThreads();
+    for (int attempt = 0; attempt < 3 && name && *name; attempt++) {
+        if (Display *display = XOpenDisplay(name)) {
+            XCloseDisplay(display);
+            return;
+        }
+        struct timespec pause = {0, 100 * 1000000L};
+        nanosleep(&pause, nullptr);
+    }
+    if (name && *name)
+        std::printf("[glk]: Cannot open the display \"%s\" named by DISPLAY.\n", name);
+    else
+        std::printf("[glk]: Cannot open a display: DISPLAY is not set.\n");
     std::exit(1);
 }
 
@@ -52,28 +81,29 @@ bool set_graphics_mode() {
     return set_gfx_mode(GFX_AUTODETECT, d.screen_width, d.screen_height, 0, 0) == 0;
 }
 
-// Termination asks the library to end the run through its interrupt path
-// at the next wait; a second signal (a story that no longer waits) ends the
-// process at once.
-void end_on_signal(int signal_number) {
-    if (!event_interrupt_pending()) {
-        event_interrupt_request();
-        return;
-    }
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
+pthread_t sProgramThread;
+
+// A program that has not rested in a wait for this long is running its
+// story (a long computation, a print loop) and will not come to the
+// interrupt request by itself.
+constexpr int64_t kBusyAfterMilliseconds = 1000;
+
+// Allegro's own thread calls this.  The run ends as termination ends it: a
+// program waiting for input takes the request through its interrupt path at
+// once; one that is busy gets the second termination signal, which ends it
+// at once, files flushed first.
+void close_button_pressed() {
+    bool busy = allegro_monotonic_ms() - allegro_last_rest_ms() > kBusyAfterMilliseconds;
+    event_interrupt_request();
+    if (busy) pthread_kill(sProgramThread, SIGTERM);
 }
 
-void close_button_pressed() { event_interrupt_request(); }
-
-// Allegro takes the termination signals for itself when it starts, so these
-// follow every start.
+// Allegro takes some of the signals for itself when it starts, so these
+// follow every start.  Closing the window frees the display, so there is
+// none to give back from a handler.
 void install_ways_out() {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = end_on_signal;
-    sigemptyset(&action.sa_mask);
-    for (int signal_number : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(signal_number, &action, nullptr);
+    sProgramThread = pthread_self();
+    ending_signals_install(nullptr);
     set_close_button_callback(close_button_pressed);
 }
 
@@ -103,11 +133,16 @@ bool start_library() {
     return install_allegro(allegro_start_system, &errno, std::atexit) == 0;
 }
 
-// -fl: the count text of the font datafile, then the end of the run.
+// -fl: the count text of the font datafile, then the end of the run.  No
+// window is needed for it.  The text comes from a file: its control
+// characters are shown, not sent to the terminal, its line breaks kept.
 [[noreturn]] void list_fonts() {
-    DATAFILE *datafile = font_datafile_load();
-    if (!font_datafile_valid(datafile)) fail_font();
-    std::fwrite(datafile[0].dat, 1, size_t(datafile[0].size), stdout);
+    std::string text;
+    if (!font_datafile_count_text(&text)) fail_font();
+    for (char c : text) {
+        if (c == '\n') std::putchar('\n');
+        else echo_visible(static_cast<unsigned char>(c));
+    }
     std::exit(1);
 }
 
@@ -127,9 +162,10 @@ void allegro_screen_start() {
     surface_size mode = resolution_size(options.res);
     d.screen_width = mode.width;
     d.screen_height = mode.height;
+    if (options.fl) list_fonts();
+    require_display();
     if (!start_library()) fail_graphics_mode();
     name_the_window();
-    if (options.fl) list_fonts();
     install_keyboard();
     d.mouse_found = install_mouse() > 0;
     d.double_buffer = options.db != 0;
@@ -145,7 +181,7 @@ void allegro_screen_start() {
     surface_size surface = mode;
     if (d.double_buffer && !virtual_size_choose(requested, mode, &surface)) {
         return_to_text_mode();
-        fail_video_buffer(requested.width, requested.height);
+        fail_video_buffer(virtual_size_requested(requested, mode));
     }
     FONT *text_font = font;
     if (options.font != 0) text_font = datafile_font(options.font, surface.width, surface.height);
@@ -156,7 +192,7 @@ void allegro_screen_start() {
         d.back_buffer = create_bitmap(surface.width, surface.height);
         if (!d.back_buffer) {
             return_to_text_mode();
-            fail_video_buffer(requested.width, requested.height);
+            fail_video_buffer(surface);
         }
     }
     allegro_surface_attach(d.double_buffer ? d.back_buffer : screen, text_font, surface.width, surface.height);

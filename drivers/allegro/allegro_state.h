@@ -51,6 +51,12 @@ struct allegro_input_source {
 extern allegro_input_source allegro_input;
 extern const allegro_input_source allegro_real_input;
 
+// The monotonic clock in milliseconds, and when the real input's rest last
+// ended (far in the past before the first).  A program waiting for input
+// rests every few milliseconds.  Both may be called from any thread.
+int64_t allegro_monotonic_ms();
+int64_t allegro_last_rest_ms();
+
 // Makes `target` (width x height pixels) the drawing surface, drawn on with
 // `font`: cell size, columns and rows, position (0, 0), no pan.  Start-up
 // calls it; so do tests with a memory bitmap.

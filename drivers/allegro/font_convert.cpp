@@ -6,9 +6,9 @@
 
 namespace {
 
-// Scaled glyphs are made once and kept for the run: they may not take more
-// than this many bytes together.
-constexpr int64_t kScaledGlyphBudget = int64_t(64) << 20;
+// Converted glyphs are made once and kept for the run: they may not take
+// more than this many bytes together.
+constexpr int64_t kConvertedGlyphBudget = int64_t(64) << 20;
 
 const FONT_COLOR_DATA *first_range(const FONT *f) { return static_cast<const FONT_COLOR_DATA *>(f->data); }
 
@@ -51,6 +51,7 @@ template <typename Make>
 FONT *font_rebuild(const FONT *f, int32_t width, int32_t height, Make make) {
     const FONT_COLOR_DATA *range = first_range(f);
     int32_t count = glyph_count(range);
+    if (int64_t(width) * height * count > kConvertedGlyphBudget) return nullptr;
     BITMAP **bitmaps = static_cast<BITMAP **>(std::calloc(size_t(count), sizeof(BITMAP *)));
     if (!bitmaps) return nullptr;
     for (int32_t i = 0; i < count; i++) {
@@ -100,7 +101,6 @@ FONT *font_scale(const FONT *f, float factor, int32_t max_width, int32_t max_hei
     float width = float(m->w) * factor, height = float(m->h) * factor;
     if (!(width >= 1.0f && height >= 1.0f) || width > float(max_width) || height > float(max_height)) return nullptr;
     int32_t new_width = int32_t(width), new_height = int32_t(height);
-    if (int64_t(new_width) * new_height * glyph_count(first_range(f)) > kScaledGlyphBudget) return nullptr;
     BITMAP *scratch = create_bitmap_ex(8, m->w, m->h);
     if (!scratch) return nullptr;
     FONT *scaled = font_rebuild(f, new_width, new_height, [scratch](BITMAP *glyph, BITMAP *cell) {

@@ -16,7 +16,8 @@ bool font_is_monospaced(const FONT *f);
 void glyph_fit(BITMAP *glyph, BITMAP *cell);
 
 // Every glyph fitted into a cell the size of the "M" glyph.  Null when the
-// bitmaps cannot be made.
+// glyphs would take more than a few tens of megabytes or the bitmaps cannot
+// be made.
 FONT *font_make_monospaced(const FONT *f);
 
 // (width div the width of "M") / cpl.

@@ -1,26 +1,96 @@
 #include "drivers/allegro/font_datafile.h"
 
 #include <allegro/internal/aintern.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
+#include "drivers/allegro/font_datafile_check.h"
+
 std::vector<std::string> font_datafile_directories;
 
-DATAFILE *font_datafile_load() {
+namespace {
+
+enum class file_read { missing, read, refused };
+
+// The whole of a regular file of at most the largest font file's size.
+// Anything but a regular file (a directory, a device, a pipe) counts as
+// missing, and is never read.
+file_read read_whole(const std::string &name, std::vector<uint8_t> *bytes) {
+    int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return file_read::missing;
+    struct stat info;
+    file_read result = file_read::refused;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result = file_read::missing;
+    } else if (uint64_t(info.st_size) <= kFontFileLargest) {
+        bytes->resize(size_t(info.st_size));
+        size_t done = 0;
+        while (done < bytes->size()) {
+            ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        if (done == bytes->size()) result = file_read::read;
+    }
+    close(fd);
+    return result;
+}
+
+// The bytes of the first file of the search that exists; false when none
+// does, or when that one cannot be read whole.
+bool find_and_read(std::vector<uint8_t> *bytes) {
     const char *chosen = std::getenv("GLKFONT");
-    const char *name = chosen ? chosen : "font.dat";
-    DATAFILE *datafile = load_datafile(name);
-    const char *directory = std::getenv("GLKDIR");
-    if (!datafile && directory) datafile = load_datafile((std::string(directory) + name).c_str());
+    std::string name = chosen ? chosen : "font.dat";
+    std::vector<std::string> places = {name};
+    if (const char *directory = std::getenv("GLKDIR")) places.push_back(directory + name);
     // A font the player named is that font or none; the shipped one is found
     // wherever the program was put.
-    if (chosen) return datafile;
-    for (const std::string &place : font_datafile_directories) {
-        if (datafile) break;
-        datafile = load_datafile((place + "/" + name).c_str());
+    if (!chosen)
+        for (const std::string &place : font_datafile_directories) places.push_back(place + "/" + name);
+    for (const std::string &place : places) {
+        file_read result = read_whole(place, bytes);
+        if (result != file_read::missing) return result == file_read::read;
     }
+    return false;
+}
+
+}  // namespace
+
+// The library reads the bytes through an anonymous memory file, so that it
+// reads the very bytes that were checked.
+DATAFILE *font_datafile_from_bytes(const std::vector<uint8_t> &bytes) {
+    std::string count_text;
+    if (!font_datafile_check(bytes, &count_text)) return nullptr;
+    int fd = memfd_create("vell-font", MFD_CLOEXEC);
+    if (fd < 0) return nullptr;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    DATAFILE *datafile = nullptr;
+    if (done == bytes.size()) datafile = load_datafile(("/proc/self/fd/" + std::to_string(fd)).c_str());
+    close(fd);
     return datafile;
+}
+
+bool font_datafile_count_text(std::string *text) {
+    std::vector<uint8_t> bytes;
+    return find_and_read(&bytes) && font_datafile_check(bytes, text);
+}
+
+DATAFILE *font_datafile_load() {
+    std::vector<uint8_t> bytes;
+    return find_and_read(&bytes) ? font_datafile_from_bytes(bytes) : nullptr;
 }
 
 bool font_datafile_valid(const DATAFILE *datafile) {

@@ -6,15 +6,26 @@
 #include <allegro.h>
 
 #include <cstdint>
-
 #include <string>
 #include <vector>
 
-// Loads GLKFONT (else "font.dat"), and failing that the same name joined to
-// the end of GLKDIR when that is set.  Without GLKFONT, "font.dat" is then
-// looked for in each of the program's font directories in turn.  Null when
-// nothing loads.
+// The font datafile is GLKFONT (else "font.dat"), or when that does not
+// exist the same name joined to the end of GLKDIR when that is set.
+// Without GLKFONT, "font.dat" is then looked for in each of the program's
+// font directories in turn.  The first that exists as a regular file is
+// the one: read whole and checked (font_datafile_check.h) before the
+// graphics library reads those same bytes.  Null when none exists, or when
+// that one is refused or does not load.
 DATAFILE *font_datafile_load();
+
+// A font datafile from its bytes as read from disk: checked, then read by
+// the graphics library.  Null when refused or when it does not load.
+DATAFILE *font_datafile_from_bytes(const std::vector<uint8_t> &bytes);
+
+// The same file's object 0 (the count text, which -fl lists), read and
+// checked without the graphics library: false where font_datafile_load
+// would give null for the file.
+bool font_datafile_count_text(std::string *text);
 
 // Where the program keeps the font it ships (beside the program, where it is
 // installed); empty until the program sets it.

@@ -1,8 +1,8 @@
 // Taking the terminal and giving it back: start, end, suspend and resume,
-// and the paths that must restore it on the way out (the fatal-error path
-// and every signal that ends the process).  While the display is active,
-// text written to the standard output is kept and printed once the terminal
-// is back.
+// and the paths that must restore it on the way out (the fatal-error path,
+// and every signal that ends the process, through the handlers the two
+// programs share).  While the display is active, text written to the
+// standard output is kept and printed once the terminal is back.
 #include <curses.h>
 
 #include <cerrno>
@@ -18,7 +18,7 @@
 
 #include "drivers/curses/curses_state.h"
 #include "drivers/curses/mouse_access.h"
-#include "glk/core/event.h"
+#include "glk/core/ending_signals.h"
 #include "glk/core/settings.h"
 
 namespace {
@@ -87,91 +87,9 @@ void give_terminal_back(bool flush) {
     release_standard_output(flush);
 }
 
-
-// Hang-up, termination, interrupt and quit ask the library to end the run
-// through its interrupt path at the next wait; a second signal (a story
-// that no longer waits) ends it at once.
-void restore_on_signal(int signal_number) {
-    if (!event_interrupt_pending()) {
-        event_interrupt_request();
-        return;
-    }
-    give_terminal_back(false);
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
-
-struct sigaction sPreviousActions[_NSIG];
-
-bool is_fault(int signal_number) {
-    return signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE ||
-           signal_number == SIGILL;
-}
-
-// Every other signal whose default ends the process ends it here too, as
-// it would have, but with the terminal given back and the files' buffered
-// bytes written first.  The stdio flush is not async-signal-safe; the
-// process ends right after it, and losing a player's transcript is worse.
-void end_on_signal(int signal_number, siginfo_t *info, void *) {
-    give_terminal_back(false);
-    event_abnormal_end();
-    sigaction(signal_number, &sPreviousActions[signal_number], nullptr);
-    // A fault comes back by itself when the instruction runs again, to the
-    // handler that was there before (a sanitizer's, or the default).
-    if (is_fault(signal_number) && info && info->si_code > 0) return;
-    std::raise(signal_number);
-}
-
-// A write past a file-size limit or into a pipe nobody reads fails like any
-// other write (a saved game then reports "failed") instead of ending the run.
-void write_refused(int) {}
-
-const int kInterruptSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
-const int kEndingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL,
-                              SIGSYS,  SIGSTKFLT, SIGPWR, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-const int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
-
-// Installs the action unless the signal was ignored when the program
-// started (as nohup and background jobs arrange), keeping what was there.
-void take_signal(int signal_number, const struct sigaction &action) {
-    struct sigaction previous;
-    if (sigaction(signal_number, nullptr, &previous) != 0) return;
-    if (previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) return;
-    if (previous.sa_handler == restore_on_signal || previous.sa_sigaction == end_on_signal ||
-        previous.sa_handler == write_refused)
-        return;
-    sPreviousActions[signal_number] = previous;
-    sigaction(signal_number, &action, nullptr);
-}
-
-void install_signal_handlers() {
-    struct sigaction interrupt;
-    std::memset(&interrupt, 0, sizeof interrupt);
-    interrupt.sa_handler = restore_on_signal;
-    sigemptyset(&interrupt.sa_mask);
-    for (int signal_number : kInterruptSignals) {
-        if (signal_number == SIGHUP || signal_number == SIGTERM)
-            sigaction(signal_number, &interrupt, nullptr);
-        else
-            take_signal(signal_number, interrupt);
-    }
-
-    struct sigaction ending;
-    std::memset(&ending, 0, sizeof ending);
-    ending.sa_sigaction = end_on_signal;
-    ending.sa_flags = SA_SIGINFO;
-    sigfillset(&ending.sa_mask);
-    for (int signal_number : kEndingSignals) take_signal(signal_number, ending);
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; signal_number++)
-        take_signal(signal_number, ending);
-
-    struct sigaction refused;
-    std::memset(&refused, 0, sizeof refused);
-    refused.sa_handler = write_refused;
-    refused.sa_flags = SA_RESTART;
-    sigemptyset(&refused.sa_mask);
-    for (int signal_number : kWriteSignals) take_signal(signal_number, refused);
-}
+// From inside a signal handler: no stdio flush (the handler flushes the
+// files itself, and the kept output is written with plain writes).
+void give_terminal_back_from_signal() { give_terminal_back(false); }
 
 void define_colours() {
     d.caps = curses_color_caps{};
@@ -209,7 +127,7 @@ void curses_start() {
     d.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     if (sTerminalFd < 0) sTerminalFd = dup(STDOUT_FILENO);
     if (!sTerminalFile) sTerminalFile = fdopen(dup(sTerminalFd), "w");
-    install_signal_handlers();
+    ending_signals_install(give_terminal_back_from_signal);
     keep_standard_output();
     sScreen = newterm(nullptr, sTerminalFile, stdin);
     if (!sScreen) {

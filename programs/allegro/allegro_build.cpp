@@ -7,12 +7,13 @@
 #include "drivers/allegro/picture_glk.h"
 #include "drivers/allegro/sound_allegro.h"
 #include "drivers/allegro/sound_channels.h"
+#include "glk/core/settings.h"
 #include "programs/common/program_entry.h"
 
 namespace {
 
-// The graphical build draws Latin-1 with its own font only when the
-// settings say so; otherwise every such character is transliterated.
+// With the latin setting off the graphical build has no code page to map
+// Latin-1 to: every such character is transliterated.
 const unsigned char allegro_latin1_display_map[96] = {};
 
 // The first story argument, which the VM loads.
@@ -54,6 +55,10 @@ std::vector<std::string> allegro_font_directories(const std::string &program_fil
 }
 
 program_build allegro_build(const screen_driver *screen) {
+    // A window has no locale to ask, and every font it draws with (the
+    // built-in one and the shipped ones) has the Latin-1 glyphs: Latin-1 is
+    // shown as it is unless the settings file or -latin turn it off.
+    library_settings.latin = 1;
     sound_set_backend(&sound_allegro_backend);
     allegro_install_program_hooks(&allegro_build_hooks);
     font_datafile_directories =

@@ -12,7 +12,8 @@
 // The whole graphical build on a screen driver (the Allegro driver in
 // vell-allegro).  Making it also gives the Allegro layer what the build
 // record has no place for: the sound backend, the driver's hooks and where
-// the shipped font is.
+// the shipped font is; and it turns the latin setting on, the window's
+// default (the settings file and the command line come after it).
 program_build allegro_build(const screen_driver *screen);
 
 // Its parts.

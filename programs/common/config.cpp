@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "glk/core/echo_visible.h"
 #include "glk/windows/keymaps.h"
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
@@ -178,14 +179,6 @@ bindkey_match match_bindkey(const scan_text &text, size_t at) {
     m.key_length = digits;
     m.command_at = command_at;
     return m;
-}
-
-// Printable ASCII as itself; anything else (control characters, and bytes
-// that a terminal may read as control sequences or as parts of one) as a
-// backslash and three octal digits.
-void echo_visible(unsigned char ch) {
-    if (ch >= 32 && ch < 127) std::putchar(ch);
-    else std::printf("\\%03o", ch);
 }
 
 void apply_bindkey(const scan_text &text, size_t at, const bindkey_match &m) {

@@ -18,9 +18,9 @@ build=$root/build-fuzz
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g -O1 -DVELL_FUZZ"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_FLAGS="$flags" -DVELL_FUZZ=ON -DVELL_ALLEGRO=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
-targets="story blorb restore png jpeg sound settings"
+targets="story blorb restore png jpeg sound settings font"
 cmake --build "$build" -j8 --target fuzz_make_seeds fuzz_make_picture_seeds fuzz_make_sound_seeds \
-  $(for t in $targets; do echo "fuzz_$t"; done) >/dev/null
+  fuzz_make_font_seeds vell_font_datafile $(for t in $targets; do echo "fuzz_$t"; done) >/dev/null
 
 rm -rf "$build/corpus" "$build/findings"
 mkdir -p "$build/findings"
@@ -29,6 +29,7 @@ mkdir -p "$build/watchdog"
 "$build/tests/fuzz/fuzz_make_seeds" "$build/corpus/story" "$build/corpus/blorb" "$build/watchdog"
 "$build/tests/fuzz/fuzz_make_picture_seeds" "$build/corpus/png" "$build/corpus/jpeg"
 "$build/tests/fuzz/fuzz_make_sound_seeds" "$build/corpus/sound"
+"$build/tests/fuzz/fuzz_make_font_seeds" "$build/corpus/font" "$build/tests/fuzz/font/font.dat"
 cp "$build"/tests/stories/*.ulx "$build/corpus/story/"
 for t in $targets; do
   if [ -d "$root/tests/fuzz/seeds/$t" ]; then cp "$root/tests/fuzz/seeds/$t/"* "$build/corpus/$t/"; fi
@@ -47,6 +48,7 @@ options() {
     jpeg) echo "-seed=1 -runs=8000" ;;
     sound) echo "-seed=1 -runs=150000" ;;
     settings) echo "-seed=1 -runs=150000" ;;
+    font) echo "-seed=1 -runs=100000" ;;
     esac
   fi
 }

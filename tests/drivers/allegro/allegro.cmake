@@ -5,6 +5,7 @@ vell_test(allegro_driver_test
     ${CMAKE_CURRENT_LIST_DIR}/allegro_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/allegro_draw_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/allegro_font_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/font_fixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/allegro_input_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/allegro_start_test.cpp
   LIBS vell_driver_allegro vell_test_support)

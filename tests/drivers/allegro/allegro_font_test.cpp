@@ -7,11 +7,18 @@
 #include <string>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "drivers/allegro/font_convert.h"
 #include "drivers/allegro/font_datafile.h"
+#include "drivers/allegro/font_datafile_check.h"
 #include "tests/drivers/allegro/allegro_fixture.h"
+#include "tests/drivers/allegro/font_fixtures.h"
 
 namespace {
+
+namespace ff = font_fixture;
 
 const std::string kDatafile = VELL_FONT_DATAFILE;
 
@@ -210,4 +217,148 @@ TEST(AllegroFonts, ScalingThatCannotBeDoneKeepsTheFont) {
     EXPECT_EQ(font_scale(fixed, 0.1f, 480, 480), nullptr);
     EXPECT_EQ(font_scale(fixed, 1e30f, 480, 480), nullptr);
     destroy_font(fixed);
+}
+
+TEST(AllegroFonts, PackedDatafilesReadAsTheLibraryUnpacksThem) {
+    const ff::bytes stored = ff::read_file(kDatafile);
+    ASSERT_GT(stored.size(), 100000u);
+    ff::bytes small = ff::small_font_file();
+    std::vector<ff::object> small_objects = ff::objects_of(small);
+    for (ff::object &o : small_objects) o.packed = true;
+    const struct {
+        const char *what;
+        ff::bytes file;
+        std::string count_text;
+    } cases[] = {
+        {"the project's, stored", stored, "3\n1  fixed 8x13\n2  fixed 9x15\n3  fixed 10x20\n"},
+        {"packed whole by the library", ff::library_packed(stored, true), "3\n1  fixed 8x13\n2  fixed 9x15\n3  fixed 10x20\n"},
+        {"each object packed by the library", ff::library_packed(stored, false), "3\n1  fixed 8x13\n2  fixed 9x15\n3  fixed 10x20\n"},
+        {"a small one, stored", small, "1\n"},
+        {"a small one, packed whole", ff::packed_whole(small), "1\n"},
+        {"a small one, each object packed", ff::datafile(small_objects), "1\n"},
+        {"with properties", ff::datafile({{ff::tag("DATA"), ff::text("1\n"), false, {{ff::tag("NAME"), "COUNT"}}},
+                                          {ff::tag("FONT"), ff::font({{0, ' ', '~', 6, 8}}), false,
+                                           {{ff::tag("NAME"), "F\xC3\xA9" "E"}, {ff::tag("DATE"), ""}}}}),
+         "1\n"},
+    };
+    for (const auto &c : cases) {
+        std::string text;
+        EXPECT_TRUE(font_datafile_check(c.file, &text)) << c.what;
+        EXPECT_EQ(text, c.count_text) << c.what;
+        DATAFILE *datafile = font_datafile_from_bytes(c.file);
+        ASSERT_NE(datafile, nullptr) << c.what;
+        FONT *first = font_datafile_choose(datafile, 1);
+        ASSERT_NE(first, nullptr) << c.what;
+        EXPECT_EQ(text_length(first, "m"), c.count_text == "1\n" ? 6 : 8) << c.what;
+        unload_datafile(datafile);
+    }
+}
+
+TEST(AllegroFonts, HostileDatafilesAreRefusedBeforeTheLibraryReadsThem) {
+    using ff::tag;
+    const ff::bytes shipped = ff::read_file(kDatafile);
+    const ff::object count = {tag("DATA"), ff::text("1\n")};
+    auto with_font = [&](const std::vector<ff::range> &ranges) {
+        return ff::datafile({count, {tag("FONT"), ff::font(ranges)}});
+    };
+    // A data object whose size says 0x7FFFFFFF bytes, of which 4 follow.
+    ff::bytes huge_data = ff::datafile({count});
+    huge_data.resize(huge_data.size() - 3 - 8);
+    ff::put32(huge_data, 4);
+    ff::put32(huge_data, 0x7FFFFFFF);
+    ff::put32(huge_data, 0x31323334);
+    // A font whose last glyph is cut short.
+    ff::bytes short_glyph = with_font({{8, ' ', '~', 6, 8}});
+    short_glyph.pop_back();
+    // An old-format font (a height of 8: 224 glyphs of 8 bytes).
+    ff::bytes old_font;
+    ff::put16(old_font, 8);
+    old_font.resize(2 + 224 * 8, 0x55);
+    // Packed whole, its first token a reference to ring bytes never written.
+    ff::bytes unwritten = ff::text("slh!");
+    unwritten.insert(unwritten.end(), {0x00, 0xFA, 0xF0});
+    ff::bytes plain = ff::small_font_file();
+    plain.erase(plain.begin(), plain.begin() + 4);
+    std::vector<ff::object> many_properties = {count};
+    for (int i = 0; i < 65; i++) many_properties[0].properties.push_back({tag("NAME"), "x"});
+    ff::bytes negative_property = ff::datafile({{tag("DATA"), ff::text("1\n"), false, {{tag("NAME"), ""}}}});
+    for (int i = 20; i < 24; i++) negative_property[size_t(i)] = 0xFF;   // after "slh.ALL.", count, "prop", type
+    ff::bytes packed_twice = ff::packed_whole(ff::datafile({{tag("DATA"), ff::text("1\n"), true}}));
+
+    const struct {
+        const char *what;
+        ff::bytes file;
+    } cases[] = {
+        {"the project's, cut short", ff::bytes(shipped.begin(), shipped.begin() + 1000)},
+        {"the project's, its last byte missing", ff::bytes(shipped.begin(), shipped.end() - 1)},
+        {"an object count of -1", ff::datafile(-1, {count})},
+        {"an object count of 0", ff::datafile(0, {})},
+        {"more objects counted than there are", ff::datafile(3, {count, {tag("FONT"), ff::font({{8, ' ', '~', 6, 8}})}})},
+        {"a reversed glyph range", with_font({{8, '~', ' ', 6, 8}})},
+        {"a glyph of 65535 x 65535", with_font({{8, ' ', ' ', 65535, 65535, 0}})},
+        {"a glyph wider than 1024", with_font({{8, ' ', '~', 1025, 1}})},
+        {"a range of 32 to 0x7FFFFFF0", with_font({{8, ' ', 0x7FFFFFF0, 1, 1, 100}})},
+        {"a range beyond Unicode", with_font({{8, 0x110000, 0x110000, 1, 1}})},
+        {"a negative first character", with_font({{8, -5, 40, 1, 1}})},
+        {"300000 empty glyphs: over the memory budget", with_font({{8, 0, 299999, 0, 0}})},
+        {"a glyph cut short", short_glyph},
+        {"colour and monochrome ranges in one font", with_font({{8, ' ', '@', 6, 8}, {1, 'A', '~', 6, 8}})},
+        {"a 16-bit colour range", with_font({{16, ' ', '~', 6, 8}})},
+        {"a font of no ranges", with_font({})},
+        {"an old-format font", ff::datafile({count, {tag("FONT"), old_font}})},
+        {"a data object of 0x7FFFFFFF bytes", huge_data},
+        {"an object of another kind", ff::datafile({count, {tag("BMP "), ff::bytes(12, 1)}})},
+        {"a datafile inside", ff::datafile({count, {tag("FILE"), ff::bytes(8, 0)}})},
+        {"no count text first", ff::datafile({{tag("FONT"), ff::font({{8, ' ', '~', 6, 8}})}})},
+        {"an empty count text", ff::datafile({{tag("DATA"), {}}})},
+        {"65 properties on an object", ff::datafile(many_properties)},
+        {"a property of -1 bytes", negative_property},
+        {"a reference to unwritten ring bytes", unwritten},
+        {"packed whole and again on its own", packed_twice},
+        {"no packfile header", plain},
+        {"empty", {}},
+    };
+    for (const auto &c : cases) {
+        std::string text;
+        EXPECT_FALSE(font_datafile_check(c.file, &text)) << c.what;
+        EXPECT_EQ(font_datafile_from_bytes(c.file), nullptr) << c.what;
+    }
+}
+
+TEST(AllegroFonts, TheFirstDatafileThatExistsIsTheOne) {
+    namespace fs = std::filesystem;
+    fs::path here = fs::temp_directory_path() / ("vell-font-search-" + std::to_string(getpid()));
+    fs::create_directories(here);
+    std::vector<std::string> kept = font_datafile_directories;
+    font_datafile_directories = {kDatafile.substr(0, kDatafile.rfind('/'))};
+    ScopedEnvironment name("GLKFONT", nullptr);
+    ScopedEnvironment dir("GLKDIR", nullptr);
+    ASSERT_EQ(chdir(here.c_str()), 0);
+    // A directory of the name is no font file: the search goes on.
+    fs::create_directory(here / "font.dat");
+    DATAFILE *shipped = font_datafile_load();
+    EXPECT_NE(shipped, nullptr);
+    if (shipped) unload_datafile(shipped);
+    // A story's folder with a damaged font.dat: refused, not passed over.
+    fs::remove(here / "font.dat");
+    {
+        std::ofstream damaged(here / "font.dat", std::ios::binary);
+        ff::bytes file = ff::datafile(-1, {});
+        damaged.write(reinterpret_cast<const char *>(file.data()), long(file.size()));
+    }
+    EXPECT_EQ(font_datafile_load(), nullptr);
+    std::string text;
+    EXPECT_FALSE(font_datafile_count_text(&text));
+    ASSERT_EQ(chdir("/"), 0);
+    fs::remove_all(here);
+    font_datafile_directories = kept;
+}
+
+TEST(AllegroFonts, ConversionsStayWithinTheirBudget) {
+    // An "M" of 1024 x 1024 (the largest side a font file may give) and 95
+    // other glyphs: fixed-width cells of its size would take 95 MiB.
+    FONT *tall = test_font_make(' ', 127, 1024, [](int c) { return c == 'M' ? 1024 : 1; });
+    EXPECT_EQ(font_make_monospaced(tall), nullptr);
+    EXPECT_EQ(font_prepare(tall, 0, 1280, 1024), tall);   // left proportional
+    destroy_font(tall);
 }

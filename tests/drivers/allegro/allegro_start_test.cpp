@@ -7,9 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fstream>
+#include <string>
+
 #include "drivers/allegro/allegro_modes.h"
 #include "glk/core/settings.h"
 #include "tests/drivers/allegro/allegro_fixture.h"
+#include "tests/drivers/allegro/font_fixtures.h"
 
 namespace {
 
@@ -22,6 +26,30 @@ namespace {
     allegro_screen_driver.screen_start();
     std::fflush(stdout);
     std::exit(0);
+}
+
+// Starts the driver as the program does (the system autodetected), with
+// DISPLAY as given (null: unset).
+[[noreturn]] void start_on_display(const library_settings_record &settings, const char *display) {
+    if (display)
+        setenv("DISPLAY", display, 1);
+    else
+        unsetenv("DISPLAY");
+    allegro_start_system = SYSTEM_AUTODETECT;
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    library_settings = settings;
+    allegro_screen_driver.screen_start();
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+std::string write_temporary(const font_fixture::bytes &contents) {
+    char name[] = "/tmp/vell-start-font-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd >= 0) close(fd);
+    std::ofstream out(name, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(contents.data()), long(contents.size()));
+    return name;
 }
 
 library_settings_record with_resolution(int32_t res) {
@@ -90,13 +118,39 @@ TEST(AllegroStartDeathTest, VirtualSizesNeedDoubleBuffering) {
 }
 
 TEST(AllegroStartDeathTest, FontListPrintsTheCountTextAndEnds) {
+    namespace ff = font_fixture;
     library_settings_record settings;
     settings.fl = 1;
     setenv("GLKFONT", VELL_FONT_DATAFILE, 1);
     EXPECT_EXIT(start_with(settings), ::testing::ExitedWithCode(1), "^3\n1  fixed 8x13\n2  fixed 9x15\n3  fixed 10x20\n$");
+    // No window is opened for the list.
+    EXPECT_EXIT(start_on_display(settings, nullptr), ::testing::ExitedWithCode(1), "^3\n1  fixed 8x13\n");
     setenv("GLKFONT", "/nonexistent/font.dat", 1);
     EXPECT_EXIT(start_with(settings), ::testing::ExitedWithCode(1), "^\\[glk\\]: Cannot load font file\\.\n$");
+    std::string damaged = write_temporary(ff::datafile(-1, {}));
+    setenv("GLKFONT", damaged.c_str(), 1);
+    EXPECT_EXIT(start_with(settings), ::testing::ExitedWithCode(1), "^\\[glk\\]: Cannot load font file\\.\n$");
+    // What the file holds reaches the terminal in a visible form, line
+    // breaks kept: no escape sequence, no byte of a broken one.
+    std::string escapes = write_temporary(
+        ff::datafile({{ff::tag("DATA"), ff::text("1\n1  \x1b]0;owned\x07\x1b[2J\xc2\x9b" "8x13\r\n")},
+                      {ff::tag("FONT"), ff::font({{8, ' ', '~', 6, 8}})}}));
+    setenv("GLKFONT", escapes.c_str(), 1);
+    EXPECT_EXIT(start_with(settings), ::testing::ExitedWithCode(1),
+                "^1\n1  \\\\033\\]0;owned\\\\007\\\\033\\[2J\\\\302\\\\2338x13\\\\015\n$");
+    std::remove(damaged.c_str());
+    std::remove(escapes.c_str());
     unsetenv("GLKFONT");
+}
+
+TEST(AllegroStartDeathTest, WithoutADisplayTheMessageNamesIt) {
+    library_settings_record settings;
+    EXPECT_EXIT(start_on_display(settings, nullptr), ::testing::ExitedWithCode(1),
+                "^\\[glk\\]: Cannot open a display: DISPLAY is not set\\.\n$");
+    EXPECT_EXIT(start_on_display(settings, ""), ::testing::ExitedWithCode(1),
+                "^\\[glk\\]: Cannot open a display: DISPLAY is not set\\.\n$");
+    EXPECT_EXIT(start_on_display(settings, ":7613"), ::testing::ExitedWithCode(1),
+                "^\\[glk\\]: Cannot open the display \":7613\" named by DISPLAY\\.\n$");
 }
 
 TEST(AllegroStartDeathTest, AResumeThatCannotSetTheModeEndsTheRun) {

@@ -11,6 +11,7 @@
 #include "drivers/allegro/sound_allegro.h"
 #include "drivers/allegro/sound_channels.h"
 #include "glk/core/chars.h"
+#include "glk/core/settings.h"
 #include "glk/dispatch/dispatch.h"
 #include "glk/glk.h"
 #include "programs/allegro/allegro_build.h"
@@ -31,11 +32,17 @@ TEST(AllegroBuild, TheStorySeesTheAllegroLayer) {
     EXPECT_EQ(glk_gestalt(gestalt_DrawImage, wintype_Graphics), 1u);
     EXPECT_EQ(glk_gestalt(gestalt_DrawImage, wintype_TextGrid), 0u);
     EXPECT_EQ(glk_gestalt(gestalt_SoundMusic, 0), 1u);
-    // With its display map all empty, Latin-1 letters are shown as their
-    // stand-ins while the latin setting is off.
+    // Latin-1 shows as it is by default; with the setting off (-latin no,
+    // LATIN1 OFF) the empty display map leaves only the stand-ins.
+    EXPECT_EQ(library_settings.latin, 1);
     char_tables_init();
     glui32 glyphs = 0;
+    EXPECT_EQ(glk_gestalt_ext(gestalt_CharOutput, 0xE9, &glyphs, 1), glui32(gestalt_CharOutput_ExactPrint));
+    EXPECT_EQ(glk_gestalt(gestalt_CharInput, 0xDF), 1u);
+    library_settings.latin = 0;
+    char_tables_init();
     EXPECT_EQ(glk_gestalt_ext(gestalt_CharOutput, 0xE9, &glyphs, 1), glui32(gestalt_CharOutput_ApproxPrint));
+    EXPECT_EQ(glk_gestalt(gestalt_CharInput, 0xDF), 0u);
 
     EXPECT_EQ(sound_current_backend(), &sound_allegro_backend);
     ASSERT_EQ(allegro_installed_hooks, &allegro_build_hooks);

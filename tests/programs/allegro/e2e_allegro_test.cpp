@@ -307,7 +307,7 @@ TEST(AllegroEndToEnd, StartUpFailuresPrintTheirMessages) {
         // Without GLKFONT the font datafile beside the program is found.
         {{"-fl"}, {}, "3\n1  fixed 8x13\n2  fixed 9x15\n3  fixed 10x20\n"},
         {{"-vresx", "16385", VELL_DEMO_BLORB}, {},
-         "[glk]: Could not create a video buffer in memory. (Resolution set 16385x0).\n"
+         "[glk]: Could not create a video buffer in memory. (Resolution set 16385x480).\n"
          "Disable double-buffering or try a smaller virtual resolution.\n"},
     };
     for (const failure &c : cases) {

@@ -80,3 +80,16 @@ bool write_whole_file(const char *tool, const char *path, const std::vector<uint
     if (!out) std::fprintf(stderr, "%s: cannot write %s\n", tool, path);
     return bool(out);
 }
+
+int blorb_packer_main(int argc, char **argv,
+                      std::vector<uint8_t> (*pack)(const char *tool, const std::vector<uint8_t> &story)) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s STORY.ulx OUT.gblorb\n", argv[0]);
+        return 2;
+    }
+    std::vector<uint8_t> story;
+    if (!read_whole_file(argv[0], argv[1], story)) return 1;
+    const std::vector<uint8_t> blorb = pack(argv[0], story);
+    if (blorb.empty() || !write_whole_file(argv[0], argv[2], blorb)) return 1;
+    return 0;
+}

@@ -41,3 +41,11 @@ std::vector<uint8_t> blorb_pack(std::initializer_list<blorb_resource> resources)
 // is empty, or cannot be written.
 bool read_whole_file(const char *tool, const char *path, std::vector<uint8_t> &bytes);
 bool write_whole_file(const char *tool, const char *path, const std::vector<uint8_t> &bytes);
+
+// The main() of a packer called as `TOOL STORY.ulx OUT.gblorb`: reads the
+// story, has `pack` make the Blorb file from it and writes that.  `pack`
+// gives the tool's name to its own messages and returns nothing when it
+// fails.  The exit status: 0, 1 when a file or the packing failed, 2 when
+// the call is wrong.
+int blorb_packer_main(int argc, char **argv,
+                      std::vector<uint8_t> (*pack)(const char *tool, const std::vector<uint8_t> &story));

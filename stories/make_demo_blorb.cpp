@@ -16,20 +16,18 @@ std::vector<uint8_t> demo_media::blorb_file(const std::vector<uint8_t> &story, c
     });
 }
 
-int main(int argc, char **argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s STORY.ulx OUT.gblorb\n", argv[0]);
-        return 2;
-    }
-    std::vector<uint8_t> story;
-    if (!read_whole_file(argv[0], argv[1], story)) return 1;
+namespace {
+
+std::vector<uint8_t> pack_demo(const char *tool, const std::vector<uint8_t> &story) {
     std::vector<uint8_t> scene = demo_media::png_file(demo_media::scene());
     std::vector<uint8_t> comet = demo_media::png_file(demo_media::comet());
     if (scene.empty() || comet.empty()) {
-        std::fprintf(stderr, "%s: libpng could not write the pictures\n", argv[0]);
-        return 1;
+        std::fprintf(stderr, "%s: libpng could not write the pictures\n", tool);
+        return {};
     }
-    std::vector<uint8_t> blorb = demo_media::blorb_file(story, scene, comet, demo_media::bell_aiff());
-    if (!write_whole_file(argv[0], argv[2], blorb)) return 1;
-    return 0;
+    return demo_media::blorb_file(story, scene, comet, demo_media::bell_aiff());
 }
+
+}  // namespace
+
+int main(int argc, char **argv) { return blorb_packer_main(argc, argv, pack_demo); }

@@ -92,14 +92,8 @@ std::vector<uint8_t> module() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s STORY.ulx OUT.gblorb\n", argv[0]);
-        return 2;
-    }
-    std::vector<uint8_t> story;
-    if (!read_whole_file(argv[0], argv[1], story)) return 1;
-    const std::vector<uint8_t> music = module();
-    std::vector<uint8_t> blorb = blorb_pack({{"Exec", 0, "GLUL", &story}, {"Snd ", music_sound, "MOD ", &music}});
-    if (!write_whole_file(argv[0], argv[2], blorb)) return 1;
-    return 0;
+    return blorb_packer_main(argc, argv, [](const char *, const std::vector<uint8_t> &story) {
+        const std::vector<uint8_t> music = module();
+        return blorb_pack({{"Exec", 0, "GLUL", &story}, {"Snd ", music_sound, "MOD ", &music}});
+    });
 }

@@ -20,13 +20,6 @@ void write(const std::string &path, const std::vector<uint8_t> &bytes) {
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-void ramWords(ImageBuilder &b, std::initializer_list<const char *> names) {
-    for (const char *name : names) {
-        b.label(name);
-        b.word(0);
-    }
-}
-
 // Arithmetic, memory, branches, a loop, calls, catch and throw, stack work.
 std::vector<uint8_t> computeStory() {
     ImageBuilder b;
@@ -73,7 +66,7 @@ std::vector<uint8_t> computeStory() {
     b.func("thrower", Locals::args(1));
     b.op(Op::throw_, {Opnd::c(9), Opnd::local(0)});
     b.startRam();
-    ramWords(b, {"a", "b"});
+    b.zeroWords({"a", "b"});
     b.label("array");
     b.zeros(64);
     return b.finish();
@@ -126,7 +119,7 @@ std::vector<uint8_t> serviceStory() {
     b.label("text");
     b.cstring("Hello");
     b.startRam();
-    ramWords(b, {"a", "b"});
+    b.zeroWords({"a", "b"});
     b.label("table");
     for (uint32_t w : {1u, 4u, 7u, 9u}) b.word(w);
     b.label("event");
@@ -143,7 +136,7 @@ std::vector<uint8_t> loopStory(bool restart) {
     if (restart) b.op(Op::restart);
     b.op(Op::jump, {Opnd::to("top")});
     b.startRam();
-    ramWords(b, {"a"});
+    b.zeroWords({"a"});
     b.endMem = 0x1000;
     return b.finish();
 }
@@ -163,7 +156,7 @@ std::vector<uint8_t> cycleStory(bool inRam) {
         b.word(0);
     }
     b.startRam();
-    ramWords(b, {"a"});
+    b.zeroWords({"a"});
     if (inRam) {
         b.label("node");
         b.wordOf("node");

@@ -58,6 +58,27 @@ wait_gone() {
     fail "still shown: $1"
 }
 
+# Types a command whose answer is longer than a screen, and waits for the
+# pager: the first page starts right after the command.
+first_page() {
+    type_line "$1"
+    wait_for "[MORE"
+    [[ $screen == *"GOT 1 <$1>"* ]] || fail "the first page does not start after the command"
+}
+
+# Presses a key (the send_text or send_keys call given) and waits until the
+# pane changes: the pager went on.
+next_page() {
+    local before=$screen
+    "$@"
+    for _ in $(seq 1 50); do
+        screen=$(pane)
+        [ "$screen" != "$before" ] && return 0
+        sleep 0.1
+    done
+    fail "a key did not continue"
+}
+
 # Types a line (text, then tmux key names, then Enter) and checks the
 # story's report of it.
 lines_typed=0
@@ -166,27 +187,16 @@ key)
     wait_for "KEY -2"
     check_line "next" "next" ;;
 pager)
-    type_line "long"
-    wait_for "[MORE"
-    [[ $screen == *"GOT 1 <long>"* ]] || fail "the first page does not start after the command"
+    first_page "long"
     [[ $screen == *"LINE 100"* ]] && fail "the pager did not stop"
     sleep 0.5
     [[ $(pane) == *"[MORE"* ]] || fail "the pager went on without a key"
     pages=1
-    first=$screen
-    send_text "x"                                 # any key continues
-    while :; do
-        for _ in $(seq 1 50); do
-            screen=$(pane)
-            [ "$screen" != "$first" ] && break
-            sleep 0.1
-        done
-        [ "$screen" != "$first" ] || fail "a key did not continue"
-        [[ $screen == *"[MORE"* ]] || break
+    next_page send_text "x"                       # any key continues
+    while [[ $screen == *"[MORE"* ]]; do
         pages=$((pages + 1))
         [ $pages -le 10 ] || fail "too many pages"
-        first=$screen
-        send_keys Space
+        next_page send_keys Space
     done
     wait_for "LINE 100"
     [ $pages -ge 4 ] || fail "100 lines in $pages pages"
@@ -242,20 +252,11 @@ byte_locale)
 exit_pages)
     # The story prints 100 lines and ends: they come a page a key, and the
     # exit prompt only under the last of them.
-    type_line "last"
-    wait_for "[MORE"
-    [[ $screen == *"GOT 1 <last>"* ]] || fail "the first page does not start after the command"
+    first_page "last"
     [[ $screen == *"Hit any key to exit."* ]] && fail "the exit prompt came before the pages"
     pages=1
     while [[ $screen != *"Hit any key to exit."* ]]; do
-        first=$screen
-        send_keys Space
-        for _ in $(seq 1 50); do
-            screen=$(pane)
-            [ "$screen" != "$first" ] && break
-            sleep 0.1
-        done
-        [ "$screen" != "$first" ] || fail "a key did not continue"
+        next_page send_keys Space
         pages=$((pages + 1))
         [ $pages -le 10 ] || fail "too many pages"
     done

@@ -15,14 +15,13 @@ fail() {
 }
 
 if [ "$case_name" = help ]; then
-    out=$("$program" -help)
+    # The whole text, as the options test expects it: called as
+    # ./vell-classic under the C locale, which leaves Latin-1 off.
+    golden="$(cd "$(dirname "$0")" && pwd)/common/usage_classic.txt"
+    out=$(cd "$(dirname "$program")" && LC_ALL=C LANG=C "./$(basename "$program")" -help)
     status=$?
     [ $status -eq 1 ] || fail "status $status"
-    expected="usage: $program [ options ... ]
-game options:
-  filename: The game file to load.
-library options:"
-    [ "$(printf '%s\n' "$out" | head -4)" = "$expected" ] || fail "usage text: $out"
+    [ "$out" = "$(cat "$golden")" ] || fail "usage text: $out"
     exit 0
 fi
 

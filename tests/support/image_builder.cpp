@@ -236,6 +236,13 @@ void ImageBuilder::wordOf(const std::string &name) {
 }
 void ImageBuilder::zeros(uint32_t n) { bytes.resize(bytes.size() + n, 0); }
 
+void ImageBuilder::zeroWords(std::initializer_list<const char *> names) {
+    for (const char *name : names) {
+        label(name);
+        word(0);
+    }
+}
+
 void ImageBuilder::cstring(const std::string &text) {
     byte(0xE0);
     data(std::vector<uint8_t>(text.begin(), text.end()));

@@ -133,6 +133,9 @@ struct ImageBuilder {
     void word(uint32_t v);
     void wordOf(const std::string &label);  // the label's address, fixed up
     void zeros(uint32_t n);
+    // A word of 0 under each label, in order: the words a story writes its
+    // results to.
+    void zeroWords(std::initializer_list<const char *> names);
     void cstring(const std::string &text);                 // 0xE0, text, 0
     void compressedString(const std::vector<uint8_t> &bits);  // 0xE1, bits as given
 

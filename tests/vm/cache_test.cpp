@@ -259,40 +259,13 @@ TEST(RunCounters, CountAcrossCallsAndReturns) {
 
 // ---- Code in RAM --------------------------------------------------------------------
 
-// f in RAM returns a 4-byte constant; main calls it, changes the constant,
-// calls it again, prunes it, and calls it a third time.
-ImageBuilder selfModifying(bool cacheRam) {
-    ImageBuilder b;
-    b.func("main", Locals::args(0));
-    if (cacheRam) b.op(Op::vell_setcacheram, {Opnd::c(1)});
-    b.op(Op::callf, {Opnd::cAddr("f"), Opnd::ramAt("out")});
-    b.op(Op::copy, {Opnd::c(222), Opnd::at("value")});
-    b.op(Op::callf, {Opnd::cAddr("f"), Opnd::ramAt("out2")});
-    b.op(Op::vell_prunecache, {Opnd::cAddr("f"), Opnd::c(16)});
-    b.op(Op::callf, {Opnd::cAddr("f"), Opnd::ramAt("out3")});
-    b.op(Op::quit);
-    b.startRam();
-    b.label("out");
-    b.word(0);
-    b.label("out2");
-    b.word(0);
-    b.label("out3");
-    b.word(0);
-    b.func("f", Locals::args(0));
-    // return with a 4-byte constant: opcode 0x31, mode byte 0x03, value.
-    b.data({0x31, 0x03});
-    b.label("value");
-    b.word(111);
-    return b;
-}
-
 TEST(CodeInRam, ChangesAreSeenWithoutCacheRam) {
-    EXPECT_EQ(runAndRead(selfModifying(false), {"out", "out2", "out3"}),
+    EXPECT_EQ(runAndRead(rewrittenConstantStory(CodePlace::inRam, false), {"out", "out2", "out3"}),
               (std::vector<uint32_t>{111, 222, 222}));
 }
 
 TEST(CodeInRam, CachedUntilPrunedWithCacheRam) {
-    EXPECT_EQ(runAndRead(selfModifying(true), {"out", "out2", "out3"}),
+    EXPECT_EQ(runAndRead(rewrittenConstantStory(CodePlace::inRam, true), {"out", "out2", "out3"}),
               (std::vector<uint32_t>{111, 111, 222}));
 }
 

@@ -22,46 +22,19 @@ TEST(CallCaches, FunctionHeaderRewrittenInRamIsReadAgain) {
     b.op(Op::callfi, {Opnd::cAddr("f"), Opnd::c(5), Opnd::ramAt("out2")});
     b.op(Op::quit);
     b.startRam();
-    b.label("out");
-    b.word(0);
-    b.label("out2");
-    b.word(0);
+    b.zeroWords({"out", "out2"});
     b.func("f", Locals::args(1));
     b.op(Op::return_, {Opnd::local(0)});
     EXPECT_EQ(runAndRead(b, {"out", "out2"}), (std::vector<uint32_t>{5, 0}));
 }
 
-// f's header lies in the image, its code starts at RamStart: main calls it,
-// changes the constant it returns, calls it, prunes it and calls it again.
-// Only code in RAM compiled with gVM.compiler.cacheRAM is kept until the prune.
-ImageBuilder codeAtRamStart(bool cacheRam) {
-    ImageBuilder b;
-    b.func("main", Locals::args(0));
-    if (cacheRam) b.op(Op::vell_setcacheram, {Opnd::c(1)});
-    b.op(Op::callf, {Opnd::cAddr("f"), Opnd::ramAt("out")});
-    b.op(Op::copy, {Opnd::c(222), Opnd::at("value")});
-    b.op(Op::callf, {Opnd::cAddr("f"), Opnd::ramAt("out2")});
-    b.op(Op::vell_prunecache, {Opnd::cAddr("code"), Opnd::c(6)});
-    b.op(Op::callf, {Opnd::cAddr("f"), Opnd::ramAt("out3")});
-    b.op(Op::quit);
-    b.at(0x1FD);
-    b.func("f", Locals::args(0));  // three bytes, up to RamStart
-    b.startRam(0x200);
-    b.label("code");
-    b.data({0x31, 0x03});  // return with a 4-byte constant
-    b.label("value");
-    b.word(111);
-    for (const char *name : {"out", "out2", "out3"}) {
-        b.label(name);
-        b.word(0);
-    }
-    return b;
-}
-
+// f's header lies in the image, its code starts at RamStart: code in RAM
+// compiled with gVM.compiler.cacheRAM is kept until the prune, else each
+// call reads it afresh.
 TEST(CallCaches, CodeAtRamStartFollowsTheRulesOfCodeInRam) {
-    EXPECT_EQ(runAndRead(codeAtRamStart(false), {"out", "out2", "out3"}),
+    EXPECT_EQ(runAndRead(rewrittenConstantStory(CodePlace::atRamStart, false), {"out", "out2", "out3"}),
               (std::vector<uint32_t>{111, 222, 222}));
-    EXPECT_EQ(runAndRead(codeAtRamStart(true), {"out", "out2", "out3"}),
+    EXPECT_EQ(runAndRead(rewrittenConstantStory(CodePlace::atRamStart, true), {"out", "out2", "out3"}),
               (std::vector<uint32_t>{111, 111, 222}));
 }
 
@@ -79,10 +52,7 @@ TEST(CallCaches, NewerEntryNodeForTheSameAddressWins) {
     b.func("g", Locals::args(0));
     b.op(Op::return_, {Opnd::c(0)});
     b.startRam();
-    b.label("out");
-    b.word(0);
-    b.label("out2");
-    b.word(0);
+    b.zeroWords({"out", "out2"});
     b.func("f", Locals::args(1));
     b.op(Op::nop);
     b.label("call");
@@ -125,10 +95,7 @@ TEST(CallCaches, KeptEntriesFollowAReclaimThatMovesBlocks) {
         b.op(Op::return_, {Opnd::c(0)});
     }
     b.startRam();
-    b.label("out");
-    b.word(0);
-    b.label("out2");
-    b.word(0);
+    b.zeroWords({"out", "out2"});
     EXPECT_EQ(runAndRead(b, {"out", "out2"}, kMinCodeCacheBytes), (std::vector<uint32_t>{700000, 700000}));
 }
 
@@ -170,10 +137,7 @@ ImageBuilder jumpIntoTwo(uint32_t oneArgument) {
     b.label("skip");
     b.op(Op::return_, {Opnd::c(9)});
     b.startRam();
-    b.label("out");
-    b.word(0);
-    b.label("out2");
-    b.word(0);
+    b.zeroWords({"out", "out2"});
     return b;
 }
 

@@ -33,16 +33,11 @@ constexpr uint32_t kStackData = 12 + 8 + 128 + 8;
 // on after a refused restore, +12 1 when it went on after the save (restored),
 // +16 main's total, +20 the turns' sum, +24 the counter, +28 1 at the end.
 std::vector<uint8_t> damagedRestoreStory(uint32_t flip, ImageBuilder &b) {
-    auto glk = [&](uint32_t selector, std::vector<Opnd> argsLastFirst, Opnd result) {
-        for (const Opnd &a : argsLastFirst) b.op(Op::copy, {a, Opnd::stack()});
-        b.op(Op::glk, {Opnd::c(selector), Opnd::c(int64_t(argsLastFirst.size())), result});
-    };
-
     b.func("main", Locals::args(2));
     b.op(Op::setiosys, {Opnd::c(2), Opnd::c(0)});
     b.op(Op::protect, {Opnd::cAddr("log"), Opnd::c(32)});
     b.op(Op::copy, {Opnd::c(5), Opnd::at("counter")});
-    glk(0x43, {Opnd::c(0), Opnd::c(1), Opnd::c(0x800), Opnd::cAddr("buffer")}, Opnd::at("out"));
+    glkCall(b, 0x43, {Opnd::c(0), Opnd::c(1), Opnd::c(0x800), Opnd::cAddr("buffer")}, Opnd::at("out"));
     b.op(Op::callfii, {Opnd::cAddr("outer"), Opnd::c(3), Opnd::c(4), Opnd::at("log+16")});
     for (int turn = 0; turn < 3; turn++) {
         b.op(Op::callfi, {Opnd::cAddr("turn"), Opnd::local(0), Opnd::local(4)});
@@ -83,11 +78,11 @@ std::vector<uint8_t> damagedRestoreStory(uint32_t flip, ImageBuilder &b) {
     b.op(Op::jeq, {Opnd::local(0), Opnd::c(-1), Opnd::to("restored")});
     b.op(Op::copy, {Opnd::local(0), Opnd::at("log")});
     b.op(Op::copy, {Opnd::c(99), Opnd::at("counter")});
-    glk(0x44, {Opnd::c(0), Opnd::at("out")}, Opnd::discard());
+    glkCall(b, 0x44, {Opnd::c(0), Opnd::at("out")}, Opnd::discard());
     b.op(Op::aloadb, {Opnd::cAddr("buffer"), Opnd::c(flip, 4), Opnd::stack()});
     b.op(Op::bitxor_, {Opnd::stack(), Opnd::c(0xFF), Opnd::stack()});
     b.op(Op::astoreb, {Opnd::cAddr("buffer"), Opnd::c(flip, 4), Opnd::stack()});
-    glk(0x43, {Opnd::c(0), Opnd::c(2), Opnd::c(0x800), Opnd::cAddr("buffer")}, Opnd::at("in"));
+    glkCall(b, 0x43, {Opnd::c(0), Opnd::c(2), Opnd::c(0x800), Opnd::cAddr("buffer")}, Opnd::at("in"));
     b.op(Op::restore, {Opnd::at("in"), Opnd::at("log+4")});
     b.op(Op::copy, {Opnd::c(1), Opnd::at("log+8")});
     b.op(Op::return_, {Opnd::local(4)});
@@ -106,11 +101,8 @@ std::vector<uint8_t> damagedRestoreStory(uint32_t flip, ImageBuilder &b) {
     b.op(Op::return_, {Opnd::stack()});
 
     b.startRam();
-    for (const char *word : {"counter", "out", "in", "log", "log+4", "log+8", "log+12", "log+16",
-                             "log+20", "log+24", "log+28"}) {
-        b.label(word);
-        b.word(0);
-    }
+    b.zeroWords({"counter", "out", "in", "log", "log+4", "log+8", "log+12", "log+16", "log+20", "log+24",
+                 "log+28"});
     b.align(4);
     b.label("buffer");
     b.zeros(0x800);

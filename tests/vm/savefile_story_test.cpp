@@ -31,15 +31,11 @@ void PrintTo(Destination d, std::ostream *out) {
 // result on failure, +8 reached after a failed restore, +12 counter after
 // the restore.
 std::vector<uint8_t> saveRestoreStory(Medium medium, Destination destination, ImageBuilder &b) {
-    auto glk = [&](uint32_t selector, std::vector<Opnd> argsLastFirst, Opnd result) {
-        for (const Opnd &a : argsLastFirst) b.op(Op::copy, {a, Opnd::stack()});
-        b.op(Op::glk, {Opnd::c(selector), Opnd::c(int64_t(argsLastFirst.size())), result});
-    };
     auto openStream = [&](uint32_t fmode, const char *into) {
         if (medium == Medium::file)
-            glk(0x42, {Opnd::c(0), Opnd::c(fmode), Opnd::at("fref")}, Opnd::at(into));
+            glkCall(b, 0x42, {Opnd::c(0), Opnd::c(fmode), Opnd::at("fref")}, Opnd::at(into));
         else
-            glk(0x43, {Opnd::c(0), Opnd::c(fmode), Opnd::c(0x800), Opnd::cAddr("buffer")}, Opnd::at(into));
+            glkCall(b, 0x43, {Opnd::c(0), Opnd::c(fmode), Opnd::c(0x800), Opnd::cAddr("buffer")}, Opnd::at(into));
     };
     const Opnd result = destination == Destination::local ? Opnd::local(0) : Opnd::at("saveResult");
 
@@ -48,13 +44,13 @@ std::vector<uint8_t> saveRestoreStory(Medium medium, Destination destination, Im
     b.op(Op::protect, {Opnd::cAddr("log"), Opnd::c(16)});
     b.op(Op::copy, {Opnd::c(5), Opnd::at("counter")});
     if (medium == Medium::file)
-        glk(0x61, {Opnd::c(0), Opnd::cAddr("name"), Opnd::c(1)}, Opnd::at("fref"));
+        glkCall(b, 0x61, {Opnd::c(0), Opnd::cAddr("name"), Opnd::c(1)}, Opnd::at("fref"));
     openStream(1, "out");
     b.op(Op::save, {Opnd::at("out"), result});
     if (destination == Destination::local) b.op(Op::copy, {Opnd::local(0), Opnd::at("saveResult")});
     b.op(Op::jeq, {Opnd::at("saveResult"), Opnd::c(-1), Opnd::to("restored")});
     b.op(Op::copy, {Opnd::at("saveResult"), Opnd::at("log")});
-    glk(0x44, {Opnd::c(0), Opnd::at("out")}, Opnd::discard());
+    glkCall(b, 0x44, {Opnd::c(0), Opnd::at("out")}, Opnd::discard());
     b.op(Op::copy, {Opnd::c(99), Opnd::at("counter")});
     openStream(2, "in");
     b.op(Op::restore, {Opnd::at("in"), Opnd::at("log+4")});
@@ -67,10 +63,7 @@ std::vector<uint8_t> saveRestoreStory(Medium medium, Destination destination, Im
     b.cstring("vell-story.sav");
 
     b.startRam();
-    for (const char *word : {"counter", "saveResult", "fref", "out", "in", "log", "log+4", "log+8", "log+12"}) {
-        b.label(word);
-        b.word(0);
-    }
+    b.zeroWords({"counter", "saveResult", "fref", "out", "in", "log", "log+4", "log+8", "log+12"});
     b.align(4);
     b.label("buffer");
     b.zeros(0x800);

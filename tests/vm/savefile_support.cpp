@@ -21,6 +21,11 @@ bool store_whole_buffer(strid_t str, const char *buf, glui32 len) {
 }
 }  // namespace
 
+void glkCall(ImageBuilder &b, uint32_t selector, const std::vector<Opnd> &argsLastFirst, const Opnd &result) {
+    for (const Opnd &a : argsLastFirst) b.op(Op::copy, {a, Opnd::stack()});
+    b.op(Op::glk, {Opnd::c(selector), Opnd::c(int64_t(argsLastFirst.size())), result});
+}
+
 void ensureObjectRegistry() {
     static bool installed = false;
     linked_vm_host.storeBuffer = store_whole_buffer;

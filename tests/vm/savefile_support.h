@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "glk/glk.h"
+#include "tests/support/image_builder.h"
 
 // Installs the VM's object registry once, so new streams get VM ids.
 void ensureObjectRegistry();
 uint32_t streamId(strid_t str);
 void closeAllStreams();
+
+// A story's call of a Glk function: the arguments pushed last first, then
+// the glk opcode with their count.
+void glkCall(ImageBuilder &b, uint32_t selector, const std::vector<Opnd> &argsLastFirst, const Opnd &result);
 
 // IFF pieces, big-endian.
 void putWord(std::vector<uint8_t> &bytes, uint32_t value);

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "glk/core/stream_record.h"
 #include "tests/support/image_builder.h"
 #include "tests/vm/savefile_support.h"
+#include "tests/vm/stack_and_ram.h"
 #include "vm/memory.h"
 #include "vm/services.h"
 #include "vm/stack.h"
@@ -70,10 +70,8 @@ std::vector<uint8_t> stackBytes(const std::vector<uint32_t> &words) {
     return bytes;
 }
 
-struct SaveFile : testing::Test {
+struct SaveFile : StackAndRam {
     std::vector<uint8_t> image;
-    uint32_t stack[0x400] = {};
-    uint32_t *top = stack;
 
     void SetUp() override {
         ensureObjectRegistry();
@@ -86,17 +84,6 @@ struct SaveFile : testing::Test {
         releaseGameMemory();
     }
 
-    void setStack(const std::vector<uint32_t> &words) {
-        std::memcpy(stack, words.data(), words.size() * 4);
-        top = stack + words.size();
-    }
-    std::vector<uint32_t> stackWords() const {
-        const uint32_t *end = top;
-        return std::vector<uint32_t>(stack + 0, end);
-    }
-    std::vector<uint8_t> ram() const {
-        return std::vector<uint8_t>(ramAt(gVM.memory.ramStart), ramAt(gVM.memory.endMem));
-    }
     // Sets RAM[RamStart + offset] to its initial byte XOR d.
     void change(uint32_t offset, uint8_t d) {
         const uint32_t a = kRamStart + offset;

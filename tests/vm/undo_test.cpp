@@ -3,20 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "tests/support/image_builder.h"
+#include "tests/vm/stack_and_ram.h"
 #include "vm/memory.h"
 
 namespace {
 
 // RamStart 0x100, ExtStart 0x300, EndMem 0x500: two pages of initialised RAM
 // (from the image) and two of zeroed RAM.
-struct UndoStore : testing::Test {
+struct UndoStore : StackAndRam {
     std::vector<uint8_t> image;
-    uint32_t stack[64] = {};
-    uint32_t *top = stack;
 
     void SetUp() override {
         ImageBuilder b;
@@ -34,17 +32,6 @@ struct UndoStore : testing::Test {
         releaseGameMemory();
     }
 
-    void setStack(std::vector<uint32_t> words) {
-        std::memcpy(stack, words.data(), words.size() * 4);
-        top = stack + words.size();
-    }
-    std::vector<uint32_t> stackWords() const {
-        const uint32_t *end = top;
-        return std::vector<uint32_t>(stack + 0, end);
-    }
-    std::vector<uint8_t> ram() const {
-        return std::vector<uint8_t>(ramAt(gVM.memory.ramStart), ramAt(gVM.memory.endMem));
-    }
     uint32_t push() { return pushUndoState(stack, top); }
     uint32_t pop(uint32_t protectStart = 0, uint32_t protectLength = 0) {
         return popUndoState(stack, protectStart, protectLength, &top);

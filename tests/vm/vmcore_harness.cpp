@@ -39,6 +39,37 @@ std::vector<uint32_t> runAndRead(const ImageBuilder &builder, const std::vector<
     return words;
 }
 
+ImageBuilder rewrittenConstantStory(CodePlace place, bool cacheRam) {
+    ImageBuilder b;
+    b.func("main", Locals::args(0));
+    if (cacheRam) b.op(Op::vell_setcacheram, {Opnd::c(1)});
+    b.op(Op::callf, {Opnd::cAddr("f"), Opnd::ramAt("out")});
+    b.op(Op::copy, {Opnd::c(222), Opnd::at("value")});
+    b.op(Op::callf, {Opnd::cAddr("f"), Opnd::ramAt("out2")});
+    // In RAM the prune covers f whole, from its header on; at RamStart, with
+    // the header in ROM, the code's six bytes.
+    if (place == CodePlace::inRam)
+        b.op(Op::vell_prunecache, {Opnd::cAddr("f"), Opnd::c(16)});
+    else
+        b.op(Op::vell_prunecache, {Opnd::cAddr("code"), Opnd::c(6)});
+    b.op(Op::callf, {Opnd::cAddr("f"), Opnd::ramAt("out3")});
+    b.op(Op::quit);
+    if (place == CodePlace::atRamStart) {
+        b.at(0x1FD);
+        b.func("f", Locals::args(0));  // three bytes, up to RamStart
+        b.startRam(0x200);
+    } else {
+        b.startRam();
+        b.func("f", Locals::args(0));
+    }
+    b.label("code");
+    b.data({0x31, 0x03});  // return with a 4-byte constant: opcode 0x31, mode byte 0x03
+    b.label("value");
+    b.word(111);
+    b.zeroWords({"out", "out2", "out3"});
+    return b;
+}
+
 std::vector<std::string> decodeCode(const uint32_t *from, const uint32_t *to) {
     std::vector<std::string> code;
     while (from < to) {

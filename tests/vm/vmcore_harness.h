@@ -19,6 +19,16 @@ void releaseStory();
 std::vector<uint32_t> runAndRead(const ImageBuilder &builder, const std::vector<std::string> &labels,
                                  uint32_t cacheBytes = kNormalCache, int peephole = 1);
 
+// Where f of rewrittenConstantStory lies: wholly in RAM, or with its header
+// at the end of ROM and its code starting at RamStart.
+enum class CodePlace { inRam, atRamStart };
+
+// Code in RAM that the story rewrites: f returns the 4-byte constant at
+// "value" (111).  main calls f into "out", changes the constant to 222,
+// calls f into "out2", prunes f and calls it into "out3".  With
+// `cacheRam` main first asks for code in RAM to be kept in the cache.
+ImageBuilder rewrittenConstantStory(CodePlace place, bool cacheRam);
+
 // One compiled block, decoded: each operation as "name operand ...".
 struct CompiledBlock {
     std::vector<std::string> code;

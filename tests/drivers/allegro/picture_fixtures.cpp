@@ -122,8 +122,12 @@ picture_bytes make_png(const png_spec &spec, const pixel_source &pixels) {
     return out;
 }
 
-picture_bytes make_jpeg(uint32_t width, uint32_t height, bool colour, bool progressive,
-                        const pixel_source &pixels) {
+namespace {
+
+// A JPEG through libjpeg into memory: grey from the red component, or
+// colour; `settings` changes libjpeg's defaults before the compression.
+picture_bytes jpeg_compress(uint32_t width, uint32_t height, bool colour, const pixel_source &pixels,
+                            const std::function<void(jpeg_compress_struct &)> &settings) {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);
@@ -135,8 +139,7 @@ picture_bytes make_jpeg(uint32_t width, uint32_t height, bool colour, bool progr
     info.input_components = colour ? 3 : 1;
     info.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    if (progressive) jpeg_simple_progression(&info);
+    settings(info);
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(size_t(width) * info.input_components);
     while (info.next_scanline < height) {
@@ -156,6 +159,16 @@ picture_bytes make_jpeg(uint32_t width, uint32_t height, bool colour, bool progr
     picture_bytes out(target.data, target.data + target.size);
     std::free(target.data);
     return out;
+}
+
+}  // namespace
+
+picture_bytes make_jpeg(uint32_t width, uint32_t height, bool colour, bool progressive,
+                        const pixel_source &pixels) {
+    return jpeg_compress(width, height, colour, pixels, [progressive](jpeg_compress_struct &info) {
+        jpeg_set_quality(&info, 95, TRUE);
+        if (progressive) jpeg_simple_progression(&info);
+    });
 }
 
 pixel_source solid(rgba colour) {
@@ -330,29 +343,8 @@ picture_bytes make_jpeg_scans(uint32_t width, uint32_t height, int scans, const 
         }
     }
 
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    jpeg_memory_target target;
-    jpeg_mem_dest(&info, &target.data, &target.size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    info.scan_info = script.data();
-    info.num_scans = int(script.size());
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(width);
-    while (info.next_scanline < height) {
-        for (uint32_t x = 0; x < width; x++) row[x] = pixels(x, info.next_scanline).r;
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    picture_bytes out(target.data, target.data + target.size);
-    std::free(target.data);
-    return out;
+    return jpeg_compress(width, height, false, pixels, [&script](jpeg_compress_struct &info) {
+        info.scan_info = script.data();
+        info.num_scans = int(script.size());
+    });
 }

@@ -19,7 +19,7 @@
 #include "glk/core/fileref.h"
 #include "glk/dispatch/dispatch.h"
 #include "tests/glk/core/fileref_fakes.h"
-#include "tests/support/temp_directory.h"
+#include "tests/glk/core/fileref_scratch.h"
 
 namespace {
 
@@ -81,15 +81,7 @@ TEST(DiskNames, EveryLatin1CharacterGoesToUtf8AndBack) {
 
 // In a fresh working directory: what each kind of file reference leaves on
 // disk, and that the library finds it again under its Latin-1 name.
-struct NamesOnDisk : testing::Test {
-    temp_directory scratch{"vell-names"};
-    std::string dir = scratch.path;
-    working_directory inside{dir};
-    void SetUp() override {
-        ASSERT_FALSE(inside.previous.empty());
-        fileref_fakes_reset();
-    }
-    void TearDown() override { fileref_fakes_reset(); }
+struct NamesOnDisk : FilerefScratch {
     static std::vector<std::string> entries(const std::string &path) {
         std::vector<std::string> names;
         if (DIR *d = opendir(path.c_str())) {

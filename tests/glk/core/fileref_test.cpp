@@ -14,19 +14,11 @@
 #include "glk/core/prompt_file.h"
 #include "glk/dispatch/dispatch.h"
 #include "tests/glk/core/fileref_fakes.h"
-#include "tests/support/temp_directory.h"
+#include "tests/glk/core/fileref_scratch.h"
 
 namespace {
 
-struct Filerefs : testing::Test {
-    temp_directory scratch{"vell-fileref"};
-    std::string dir = scratch.path;
-    working_directory inside{dir};
-    void SetUp() override {
-        ASSERT_FALSE(inside.previous.empty());
-        fileref_fakes_reset();
-    }
-    void TearDown() override { fileref_fakes_reset(); }
+struct Filerefs : FilerefScratch {
     static void touch(const std::string &path) { std::ofstream(path) << "x"; }
     frefid_t byName(const std::string &name, glui32 usage = fileusage_Data, glui32 rock = 0) {
         return glk_fileref_create_by_name(usage, const_cast<char *>(name.c_str()), rock);

@@ -1,24 +1,17 @@
 // Colour bytes of style words, the attribute tables and the screen background.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
 #include "glk/core/styles_rebuild.h"
+#include "tests/glk/core/styles_fresh.h"
 #include "tests/support/fake_screen.h"
 
 namespace {
 
 class StyleTables : public testing::Test {
 protected:
-    void SetUp() override {
-        library_settings = library_settings_record{};
-        std::copy(std::begin(style_initial_words), std::end(style_initial_words),
-                  default_style_words);
-        style_words_copy_defaults();
-        fake_screen_reset();
-    }
+    void SetUp() override { styles_start_fresh(); }
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "glk/core/styles.h"
 #include "glk/core/styles_rebuild.h"
 #include "tests/glk/core/styles_fakes.h"
+#include "tests/glk/core/styles_fresh.h"
 #include "tests/support/fake_screen.h"
 
 namespace {
@@ -17,11 +18,7 @@ enum : glui32 { kSize = 3, kWeight = 4, kTextColor = 7, kBackColor = 8, kReverse
 class StyleHints : public testing::Test {
 protected:
     void SetUp() override {
-        library_settings = library_settings_record{};
-        std::copy(std::begin(style_initial_words), std::end(style_initial_words),
-                  default_style_words);
-        style_words_copy_defaults();
-        fake_screen_reset();
+        styles_start_fresh();
         fake_last_library_error.clear();
     }
     // styles_rebuild ends by setting the screen background.

@@ -177,6 +177,22 @@ bool allegro_run::wait_for_screen(const std::function<bool(const x11_probe::imag
         limit);
 }
 
+bool play(const allegro_run &run, const std::string &command) {
+    constexpr int kStatusRows = 8;
+    x11_probe::image before;
+    run.wait_for_screen([&](const x11_probe::image &now) {
+        before = now;
+        return true;
+    });
+    run.line(command);
+    return run.wait_for_screen([&](const x11_probe::image &now) {
+        for (int y = 0; y < kStatusRows; y++)
+            for (int x = 0; x < now.width; x++)
+                if (!colors_near(now.at(x, y), before.at(x, y), 0)) return true;
+        return false;
+    });
+}
+
 x11_probe::image bmp_read(const std::filesystem::path &path) {
     std::string bytes = read_file(path);
     if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0) return {};

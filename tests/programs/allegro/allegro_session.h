@@ -64,6 +64,11 @@ struct allegro_run {
                          std::chrono::seconds limit = 60s) const;
 };
 
+// Types a command and waits until the story has taken it: the status line
+// (the top row of the built-in font's 8-pixel cells: score and moves)
+// changes.
+bool play(const allegro_run &run, const std::string &command);
+
 // Polls `test` until it holds; false on time-out.
 bool wait_until(const std::function<bool()> &test, std::chrono::seconds limit = 60s);
 

@@ -61,23 +61,6 @@ void answer_prompt(const allegro_run &run, const std::string &name) {
     run.line(name);
 }
 
-// Types a command and waits until the story has taken it: the status line
-// (score and moves) changes.
-bool play(const allegro_run &run, const std::string &command) {
-    image before;
-    run.wait_for_screen([&](const image &now) {
-        before = now;
-        return true;
-    });
-    run.line(command);
-    return run.wait_for_screen([&](const image &now) {
-        for (int y = 0; y < kSceneTop; y++)
-            for (int x = 0; x < now.width; x++)
-                if (!colors_near(now.at(x, y), before.at(x, y), 0)) return true;
-        return false;
-    });
-}
-
 // The lines of the key events story's log, as they are now.
 std::vector<std::string> story_log(const allegro_run &run) {
     std::istringstream text(run.file_text("events.txt"));

@@ -49,23 +49,6 @@ bool file_stays_temporary(const allegro_run &run) {
     return false;
 }
 
-// Types a command and waits until the demo has taken it: its status line
-// (score and moves) changes.
-bool play(const allegro_run &run, const std::string &command) {
-    image before;
-    run.wait_for_screen([&](const image &now) {
-        before = now;
-        return true;
-    });
-    run.line(command);
-    return run.wait_for_screen([&](const image &now) {
-        for (int y = 0; y < kCell; y++)
-            for (int x = 0; x < now.width; x++)
-                if (!colors_near(now.at(x, y), before.at(x, y), 0)) return true;
-        return false;
-    });
-}
-
 // Starts the demo with a transcript "trail" open and a command's answer
 // in it (still in the library's buffer).
 void start_with_transcript(allegro_run &run) {

@@ -1,70 +1,36 @@
 // The usage text, exactly, in each build.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "programs/common/options.h"
 #include "tests/programs/common/options_fakes.h"
 
 namespace {
 
-const char usage_head[] =
-    "usage: ./vell-classic [ options ... ]\n"
-    "game options:\n"
-    "  filename: The game file to load.\n"
-    "library options:\n"
-    " General options:\n"
-    "  -ml BOOL: use message line (default: 'yes')\n"
-    "  -historylen NUM: length of command history (default: 20)\n"
-    "  -latin BOOL: assume latin1 codepage (default: 'no')\n"
-    "  -sound BOOL: play sound (default: 'yes')\n"
-    " Appearance options:\n"
-    "  -width NUM: manual screen width (if not specified, will try to measure)\n"
-    "  -height NUM: manual screen height (ditto)\n"
-    "  -border BOOL: draw borders between windows (default: 'no')\n"
-    "  -normbg BOOL: match background to \"normal\" style (default: 'yes')\n"
-    "  -fg NUM: default foreground color (default: 7)\n"
-    "  -bg NUM: default background color (default: 1)\n"
-    "  -normal/emphasis/preform/header/subheader/alert/note/blockquote/\n"
-    "   user1/user2/link NUM:\n"
-    "    individual style appearances (see config menu for defaults)\n"
-    "  -revgrid BOOL: reverse text in grid (status) windows (default 'no')\n"
-    "  -gl BOOL: show links in grid windows (default: 'no')\n"
-    "  -bl BOOL: show links in buffer windows (default: 'yes')\n"
-    " Pager options:\n"
-    "  -more BOOL: display \"[MORE]\" pager (default: 'yes')\n"
-    "  -fraction BOOL: display fractional pager (default: 'yes')\n"
-    "  -percent BOOL: display percentage pager (default: 'no')\n";
+// The whole text as each program prints it under the C locale
+// (`vell-classic -help`, `vell-allegro -help` in the build folder), kept
+// beside this test; two of its lines end in a space.
+std::string golden(const char *name) {
+    const char *source = std::getenv("VELL_SOURCE_DIR");
+    std::ifstream in(std::string(source ? source : ".") + "/tests/programs/common/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
-const char usage_graphics[] =
-    " Allegro options:\n"
-    "  -db BOOL: reduce flicker via screen buffering (default: 'yes')\n"
-    "  -res NUM: set resolution to NUM (default: 2)\n"
-    "            see documentation for resolutions\n"
-    "  -vresx NUM: set virtual X-resolution to NUM (default: 0=use screen size)\n"
-    "  -vresy NUM: set virtual Y-resolution to NUM (default: 0=use screen size)\n"
-    "  -font NUM: use font NUM from the font datafile (default: 0=use builtin font)\n"
-    "  -cpl NUM: scale (non-builtin) font to NUM characters per line \n"
-    "            (default: 0=do not rescale)\n"
-    "  -fl: display a list of all available fonts\n"
-    "  -dvorak BOOL: Remap for dvorak keyboard (default: 'no')\n";
-
-const char usage_tail[] =
-    "\n"
-    "  -credits: display library credits\n"
-    "  -version: display Glk library version\n"
-    "  -help: display this list\n"
-    "\n"
-    "NUM values can be any number. BOOL values can be 'yes' or 'no', \n"
-    "or no value to toggle.\n";
-
-std::string usage(int32_t kind, const game_option *table) {
+std::string usage(int32_t kind, const game_option *table, const char *program = "./vell-classic") {
     options_fake_set_display_kind(kind);
     testing::internal::CaptureStdout();
-    options_print_usage("./vell-classic", table);
+    options_print_usage(program, table);
     return testing::internal::GetCapturedStdout();
 }
 
 TEST(OptionsUsage, TextBuild) {
-    EXPECT_EQ(usage(0, options_vm_table), std::string(usage_head) + usage_tail);
+    EXPECT_EQ(usage(0, options_vm_table), golden("usage_classic.txt"));
 }
 
 // The latin default is the program's, which a UTF-8 terminal turns on.
@@ -75,8 +41,12 @@ TEST(OptionsUsage, LatinDefaultIsTheProgramsOwn) {
     EXPECT_NE(text.find("  -latin BOOL: assume latin1 codepage (default: 'yes')\n"), std::string::npos);
 }
 
+// The graphics program turns Latin-1 on in its window.
 TEST(OptionsUsage, GraphicsBuildAddsItsOptions) {
-    EXPECT_EQ(usage(1, options_vm_table), std::string(usage_head) + usage_graphics + usage_tail);
+    options_defaults.latin = 1;
+    std::string text = usage(1, options_vm_table, "./vell-allegro");
+    options_defaults.latin = 0;
+    EXPECT_EQ(text, golden("usage_allegro.txt"));
 }
 
 TEST(OptionsUsage, EmptyVmTableHasNoGameOptions) {

@@ -1,7 +1,5 @@
 #include "tests/glk/windows/input_fakes.h"
 
-#include <cstring>
-
 #include "glk/core/stream_record.h"
 
 std::vector<std::string> gPrompts;

@@ -134,7 +134,6 @@ void windows_test_reset(int32_t columns, int32_t rows) {
     fake_screen_reset(columns, rows);
     message_line_watch_install();
     windows_init();
-    fake_screen().calls.clear();
     // "Please wait" does not fit on the narrow screens of some tests.
     if (columns < 20) fake_screen().violations.clear();
     message_set(nullptr);

@@ -45,6 +45,8 @@ void watched_move(int32_t row, int32_t column) {
     sPromptRowEmptied = false;
 }
 
+// A reverse-video prompt turns reverse on between its move and its text,
+// which leaves the place as it was (attributes are not watched).
 void watched_put_string(const char *text) {
     if (sPlace == place::message_start && std::strcmp(text, "  ") == 0) record_message();
     if (sPlace == place::prompt_start) {
@@ -64,9 +66,6 @@ void watched_clear_to_eol() {
     sPlace = place::elsewhere;
     fake_screen_driver.screen_clear_to_eol();
 }
-
-// A reverse-video prompt turns reverse on between its move and its text.
-void watched_attr_on(text_attribute flags) { fake_screen_driver.screen_attr_on(flags); }
 
 void watched_put_char(int32_t ch) {
     sPlace = place::elsewhere;
@@ -111,7 +110,6 @@ screen_driver watched_driver() {
     driver.screen_put_string = watched_put_string;
     driver.screen_put_char = watched_put_char;
     driver.screen_clear_to_eol = watched_clear_to_eol;
-    driver.screen_attr_on = watched_attr_on;
     driver.screen_draw_cursor = watched_draw_cursor;
     driver.key_get = watched_key_get;
     return driver;

@@ -33,13 +33,6 @@
 #include "glk/core/stream_record.h"
 #include "tests/drivers/allegro/picture_fixtures.h"
 
-// The object registry belongs to the dispatch layer, which this bench does
-// not link: the library's streams report to it.
-void registry_object_created(void *, glui32, dispatch_rock *rock) { rock->num = 0; }
-void registry_object_destroyed(void *, glui32, dispatch_rock) {}
-void registry_array_retained(void *, glui32, const char *, dispatch_rock *rock) { rock->ptr = nullptr; }
-void registry_array_released(void *, glui32, const char *, dispatch_rock) {}
-
 namespace {
 
 constexpr uint32_t kTwoGigabytes = 0x7FFFFFF0u;

@@ -21,19 +21,15 @@
 #include <vector>
 
 #include "glk/core/fileref.h"
-#include "tests/support/linked_vm_host.h"
+#include "glk/core/settings.h"
 #include "glk/core/stream_store.h"
+#include "tests/support/linked_vm_host.h"
 #include "glk/glk.h"
 #include "vm/glk_registry.h"
 #include "vm/loader.h"
 #include "vm/memory.h"
 #include "vm/savefile.h"
 #include "vm/stack.h"
-
-// Nothing is shown here.
-void library_error(const char *) {}
-int32_t prompt_line(const char *, char *, int32_t, int32_t *) { return 0; }
-int32_t prompt_key(const char *, int) { return 27; }
 
 namespace {
 
@@ -87,6 +83,7 @@ int main(int argc, char **argv) {
     const uint32_t pages = argc > 2 ? uint32_t(std::atoi(argv[2])) : 8;
     const std::string path = argc > 3 ? argv[3] : "/tmp/vell-bench-save.glksave";
     const uint32_t endMem = megabytes << 20;
+    library_settings.ml = 0;  // nothing is shown here: errors go to a message line that is off
     linked_vm_host.storeBuffer = [](strid_t str, const char *buf, glui32 len) {
         return stream_store_buffer(str, buf, len) != 0;
     };

@@ -19,11 +19,10 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 extern const screen_driver null_screen_driver;
-extern const unsigned char latin1_display_map[96];
 
 int main() {
     screen_driver_install(&null_screen_driver);
-    char_tables_build(0, latin1_display_map);
+    char_tables_build(0, nullptr);  // no display codes for Latin-1
     windows_init();
     std::string paragraph;
     while (paragraph.size() < 399) paragraph += "lorem ipsum dolor sit amet ";

@@ -1,9 +1,6 @@
 // A screen driver that draws nowhere, for timing the window code alone.
 #include "glk/core/screen_driver.h"
 
-extern const unsigned char latin1_display_map[96];
-const unsigned char latin1_display_map[96] = {};
-
 namespace {
 void nothing() {}
 void nothing_at(int32_t, int32_t) {}

@@ -1,18 +1,16 @@
-// Fuzz target: an untrusted Blorb container.  The map is built over a stream
-// of the input's bytes, every chunk is loaded by each method, resources are
-// looked up by usage and number, and the map is closed.  Whatever the map
-// hands out must lie inside the file.
+// Fuzz target: an untrusted Blorb container.  The map is built over a memory
+// stream of the input's bytes, every chunk is loaded by each method,
+// resources are looked up by usage and number, and the map is closed.
+// Whatever the map hands out must lie inside the file.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "glk/blorb/blorb.h"
-#include "glk/core/message.h"
-#include "glk/core/screen_driver.h"
-#include "tests/support/fake_byte_stream.h"
+#include <vector>
 
-// The error report is never shown here.
-void message_set(const char *) {}
+#include "glk/blorb/blorb.h"
+#include "glk/core/settings.h"
+#include "glk/glk.h"
 
 namespace {
 
@@ -22,8 +20,8 @@ void check(bool holds) {
 
 // A chunk handed out by either method: a position inside the file, or a
 // loaded block.
-void checkChunk(const stream_record &file, uint32_t method, const blorb_chunk_result &r) {
-    const uint64_t size = file.bytes.size();
+void checkChunk(const std::vector<uint8_t> &file, uint32_t method, const blorb_chunk_result &r) {
+    const uint64_t size = file.size();
     if (method == blorb_method_FilePos) {
         check(uint64_t(r.data.startpos) <= size);
     } else if (method == blorb_method_Memory) {
@@ -31,7 +29,7 @@ void checkChunk(const stream_record &file, uint32_t method, const blorb_chunk_re
     }
 }
 
-void loadEveryChunk(blorb_map *map, const stream_record &file) {
+void loadEveryChunk(blorb_map *map, const std::vector<uint8_t> &file) {
     for (uint32_t c = 0; c < map->numchunks; ++c) {
         blorb_chunk_result at{}, loaded{};
         const uint32_t where = blorb_chunk_by_number(map, blorb_method_FilePos, &at, c);
@@ -39,9 +37,9 @@ void loadEveryChunk(blorb_map *map, const stream_record &file) {
         check(where == blorb_err_None);
         if (code == blorb_err_None) {
             checkChunk(file, blorb_method_Memory, loaded);
-            check(uint64_t(at.data.startpos) + loaded.length <= file.bytes.size());
+            check(uint64_t(at.data.startpos) + loaded.length <= file.size());
             check(loaded.length == 0 ||
-                  std::memcmp(loaded.data.ptr, file.bytes.data() + at.data.startpos, loaded.length) == 0);
+                  std::memcmp(loaded.data.ptr, file.data() + at.data.startpos, loaded.length) == 0);
         }
         checkChunk(file, blorb_method_FilePos, at);
         blorb_chunk_result none{};
@@ -58,7 +56,7 @@ void loadEveryChunk(blorb_map *map, const stream_record &file) {
     check(blorb_chunk_by_number(map, blorb_method_Memory, &r, map->numchunks) == blorb_err_NotFound);
 }
 
-void lookUpResources(blorb_map *map, const stream_record &file) {
+void lookUpResources(blorb_map *map, const std::vector<uint8_t> &file) {
     for (uint32_t k = 0; k < map->numresources; ++k) {
         const blorb_resource_entry &entry = map->resources[k];
         check(entry.chunknum < map->numchunks);
@@ -80,18 +78,26 @@ void lookUpResources(blorb_map *map, const stream_record &file) {
 
 }  // namespace
 
+// Library errors go to the message line, which this program never draws.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    library_settings.ml = 0;
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    stream_record file;
-    file.bytes.assign(data, data + size);
+    std::vector<uint8_t> file(data, data + size);
+    strid_t stream = glk_stream_open_memory(reinterpret_cast<char *>(file.data()),
+                                            glui32(file.size()), filemode_Read, 0);
     blorb_map *map = nullptr;
-    const uint32_t code = blorb_open_map(&file, &map);
+    const uint32_t code = blorb_open_map(stream, &map);
     if (code != blorb_err_None) {
         check(map == nullptr);
-        return 0;
+    } else {
+        check(map != nullptr);
+        loadEveryChunk(map, file);
+        lookUpResources(map, file);
+        check(blorb_close_map(map) == blorb_err_None);
     }
-    check(map != nullptr);
-    loadEveryChunk(map, file);
-    lookUpResources(map, file);
-    check(blorb_close_map(map) == blorb_err_None);
+    glk_stream_close(stream, nullptr);
     return 0;
 }

@@ -6,17 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "glk/core/settings.h"
 #include "glk/glk.h"
 #include "tests/support/image_builder.h"
 #include "vm/glk_registry.h"
 #include "vm/memory.h"
 #include "vm/services.h"
 #include "vm/stack.h"
-
-// Nothing is shown here (no windows or sound channels exist either).
-void library_error(const char *) {}
-int32_t prompt_line(const char *, char *, int32_t, int32_t *) { return 0; }
-int32_t prompt_key(const char *, int) { return 27; }
 
 namespace {
 
@@ -44,6 +40,9 @@ std::vector<uint8_t> sImage;
 uint32_t sStack[0x400];
 
 void setUp() {
+    // Nothing is shown here: library errors go to a message line that is
+    // off (no windows or sound channels exist either).
+    library_settings.ml = 0;
     sImage = story();
     loadGameMemory(sImage.data(), uint32_t(sImage.size()));
     initGlkBridge();

@@ -1,6 +1,7 @@
-// A stand-in for the library's streams: a stream over bytes that can hand out
-// short reads and run dry.  Include it from exactly one source file of a test
-// program that does not link the real streams.
+// A stream over bytes that can hand out short reads and run dry, for the
+// VM's host in test programs that do not link the library's streams.  The
+// host's members take these functions; none has a library function's name.
+// Include it from exactly one source file of a test program.
 #pragma once
 
 #include <algorithm>
@@ -18,7 +19,7 @@ struct stream_record {
     uint32_t reads = 0;
 };
 
-void glk_stream_set_position(strid_t s, glsi32 pos, glui32 mode) {
+void fake_stream_set_position(strid_t s, glsi32 pos, glui32 mode) {
     if (mode == seekmode_End)
         s->position = uint32_t(s->bytes.size()) + uint32_t(pos);
     else if (mode == seekmode_Current)
@@ -27,9 +28,9 @@ void glk_stream_set_position(strid_t s, glsi32 pos, glui32 mode) {
         s->position = uint32_t(pos);
 }
 
-glui32 glk_stream_get_position(strid_t s) { return s->position; }
+glui32 fake_stream_get_position(strid_t s) { return s->position; }
 
-glui32 glk_get_buffer_stream(strid_t s, char *buf, glui32 len) {
+glui32 fake_get_buffer_stream(strid_t s, char *buf, glui32 len) {
     s->reads++;
     if (s->delivered >= s->dryAt) return 0;
     uint32_t left = s->position < s->bytes.size() ? uint32_t(s->bytes.size()) - s->position : 0;

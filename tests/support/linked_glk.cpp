@@ -1,15 +1,14 @@
 // For test programs that link the library's core but no window system and
-// no sound (no_windows_or_channels.cpp stands in for both): installs the
-// core's Glk functions over the null table at start-up, with the rock places
-// the program links.  Listed among a test program's sources, never in a
-// library, so that it always runs.
+// no sound: installs the core's Glk functions over the null table at
+// start-up, with the core's streams and file references as the objects and
+// no windows or channels (tests/support/fakes/no_windows_or_channels.cpp).
+// Listed among a test program's sources, never in a library, so that it
+// always runs.
 #include "glk/core/fileref.h"
 #include "glk/core/stream_record.h"
 #include "glk/dispatch/dispatch.h"
+#include "tests/support/fakes/no_windows_or_channels.h"
 #include "tests/support/null_glk.h"
-
-dispatch_rock *window_dispatch_rock(winid_t win);
-dispatch_rock *schannel_dispatch_rock(schanid_t chan);
 
 namespace {
 
@@ -25,10 +24,10 @@ bool install_linked_glk() {
     if constexpr (servedByCore(id)) functions.name = glk_##name;
 #include "glk/glk_functions.def"
     // The object registry walks windows and channels too, and finds none.
-    functions.window_iterate = glk_window_iterate;
-    functions.schannel_iterate = glk_schannel_iterate;
-    static const dispatch_rock_places places = {window_dispatch_rock, stream_dispatch_rock,
-                                                fileref_dispatch_rock, schannel_dispatch_rock};
+    functions.window_iterate = no_window_iterate;
+    functions.schannel_iterate = no_schannel_iterate;
+    static const dispatch_rock_places places = {no_window_rock, stream_dispatch_rock,
+                                                fileref_dispatch_rock, no_schannel_rock};
     dispatch_install(&functions, &places);
     return true;
 }

@@ -1,13 +1,15 @@
 // The prototype grammar as the bridge reads it, over prototypes of the
-// test's own (this program's dispatch_prototype replaces the table): malformed
-// strings, and references the table never passes in (a structure read from
-// memory or popped, an in-out word).
+// test's own (the VM's host answers them for ids the dispatch layer does not
+// know, whose calls it ignores): malformed strings, and references the table
+// never passes in (a structure read from memory or popped, an in-out word).
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "glk/dispatch/dispatch.h"
 #include "glk_bridge_fixture.h"
 #include "tests/support/fatal_death.h"
+#include "tests/support/linked_vm_host.h"
 #include "vm/glk_bridge.h"
 #include "vm/memory.h"
 
@@ -27,22 +29,31 @@ const char *sPrototypes[] = {
     "1Qe:",         // 0x100B class letter beyond the four
     "1&+#!Iu:",     // 0x100C word array kept after the call
 };
-}  // namespace
 
-const char *dispatch_prototype(glui32 id) {
+const char *test_prototype(glui32 id) {
     const glui32 count = sizeof sPrototypes / sizeof sPrototypes[0];
     return id >= 0x1000 && id < 0x1000 + count ? sPrototypes[id - 0x1000] : nullptr;
 }
-
-namespace {
 
 uint32_t glk(uint32_t selector, std::vector<uint32_t> args) {
     return callGlkFunction(selector, uint32_t(args.size()), args.data());
 }
 
+class GlkBridgeFormat : public GlkBridgeTest {
+protected:
+    void SetUp() override {
+        GlkBridgeTest::SetUp();
+        linked_vm_host.prototype = test_prototype;
+    }
+    void TearDown() override {
+        linked_vm_host.prototype = dispatch_prototype;
+        GlkBridgeTest::TearDown();
+    }
+};
+
 }  // namespace
 
-using GlkBridgeFormatDeathTest = GlkBridgeTest;
+using GlkBridgeFormatDeathTest = GlkBridgeFormat;
 
 TEST_F(GlkBridgeFormatDeathTest, MalformedPrototypes) {
     const struct {
@@ -64,7 +75,7 @@ TEST_F(GlkBridgeFormatDeathTest, PassedInReferencesFollowTheMemoryAndStackRules)
     EXPECT_FATAL(glk(0x1008, {kRomBytes}), "Out-of-bounds memory access");
 }
 
-TEST_F(GlkBridgeTest, PassedInReferencesAreReadAndWrittenBack) {
+TEST_F(GlkBridgeFormat, PassedInReferencesAreReadAndWrittenBack) {
     // An in-out word on the stack is popped and pushed back.
     setStack({7, 8});
     glk(0x1008, {0xFFFFFFFF});

@@ -1,5 +1,6 @@
-// Story loading and the run sequence, with the library's streams and Blorb
-// map (the VM's host) and the rest of the VM replaced by recording fakes.
+// Story loading and the run sequence, the VM's host replaced by one of the
+// test's own: the stories are read from byte streams that can come up short,
+// and the story's one Glk call shows the VM as the running story sees it.
 #include "vm/loader.h"
 
 #include <gtest/gtest.h>
@@ -15,28 +16,26 @@
 namespace {
 
 std::vector<std::string> gCalls;
-stream_record *gPathStream = nullptr;  // what stream_open_pathname answers
+stream_record *gPathStream = nullptr;  // what the host's openPathname answers
 std::string gOpenedPath;
 // What the host answers about a Blorb story file, and the chunk it finds.
 GlulxChunkAnswer gBlorbAnswer = GlulxChunkAnswer::found;
 GlulxChunk gExecChunk{};
-std::vector<uint8_t> gImageSeen;  // RAM and header as executeProgram saw them
+std::vector<uint8_t> gImageSeen;  // RAM and header as the running story saw them
 
-}  // namespace
-
-strid_t glk_stream_open_memory(char *buf, glui32 len, glui32 mode, glui32) {
+strid_t open_memory(char *buf, glui32 len, glui32 mode, glui32) {
     gCalls.push_back("open_memory mode " + std::to_string(mode));
     static stream_record memory;
     memory = stream_record{};
     memory.bytes.assign(buf, buf + len);
     return &memory;
 }
-strid_t stream_open_pathname(const char *path, glui32 textmode, glui32 rock) {
+
+strid_t open_pathname(const char *path, glui32 textmode, glui32 rock) {
     gOpenedPath = path;
     gCalls.push_back("open_pathname text " + std::to_string(textmode) + " rock " + std::to_string(rock));
     return gPathStream;
 }
-namespace {
 
 GlulxChunkAnswer find_glulx_chunk(strid_t, GlulxChunk *chunk) {
     gCalls.push_back("find_glulx_chunk");
@@ -44,45 +43,54 @@ GlulxChunkAnswer find_glulx_chunk(strid_t, GlulxChunk *chunk) {
     return gBlorbAnswer;
 }
 
-const GlkHost kHost = {
-    .prototype = nullptr,
-    .call = nullptr,
-    .setObjectRegistry = nullptr,
-    .objectRock = nullptr,
-    .putChar = nullptr,
-    .putCharStream = nullptr,
-    .charToLower = nullptr,
-    .charToUpper = nullptr,
-    .getBufferStream = glk_get_buffer_stream,
-    .setPosition = glk_stream_set_position,
-    .getPosition = glk_stream_get_position,
-    .openMemory = glk_stream_open_memory,
-    .openPathname = stream_open_pathname,
-    .storeBuffer = nullptr,
-    .findGlulxChunk = find_glulx_chunk,
-};
+// The run's Glk bridge starts by installing its object registry.
+void set_object_registry(GlkObjectRegister, GlkObjectUnregister) { gCalls.push_back("bridge"); }
 
-}  // namespace
-
-void initGlkBridge() { gCalls.push_back("initGlkBridge"); }
-void initUndoStore(uint32_t budget) { gCalls.push_back("initUndoStore " + std::to_string(budget)); }
-void closeUndoStore() { gCalls.push_back("closeUndoStore"); }
-void executeProgram(uint32_t cacheSize) {
-    gCalls.push_back("executeProgram " + std::to_string(cacheSize) + " peephole " +
-                     std::to_string(gVM.compiler.peephole) + " debug " +
+// The story's Glk call (glk_tick): what the run set up, and the memory.
+constexpr glui32 kTick = 0x03;
+const char *prototype(glui32 id) { return id == kTick ? "0:" : nullptr; }
+void story_call(glui32, glui32, GlkArgument *) {
+    gCalls.push_back("story runs: cache " + std::to_string(gVM.cache.words * 4) + " undo " +
+                     std::to_string(gVM.undo.budget) + (gVM.undo.newest ? " saved" : "") +
+                     " peephole " + std::to_string(gVM.compiler.peephole) + " debug " +
                      std::to_string(gVM.compiler.debug));
     gImageSeen.clear();
     for (uint32_t a = 0; a < gVM.memory.endMem; ++a) gImageSeen.push_back(uint8_t(memRead8(a)));
 }
 
-namespace {
+const GlkHost kHost = {
+    .prototype = prototype,
+    .call = story_call,
+    .setObjectRegistry = set_object_registry,
+    .objectRock = nullptr,
+    .putChar = nullptr,
+    .putCharStream = nullptr,
+    .charToLower = nullptr,
+    .charToUpper = nullptr,
+    .getBufferStream = fake_get_buffer_stream,
+    .setPosition = fake_stream_set_position,
+    .getPosition = fake_stream_get_position,
+    .openMemory = open_memory,
+    .openPathname = open_pathname,
+    .storeBuffer = nullptr,
+    .findGlulxChunk = find_glulx_chunk,
+};
 
-// A minimal valid image: RamStart 0x100, ExtStart 0x200, EndMem 0x300.
+// The start function at 0x40: saveundo, glk_tick through the glk opcode,
+// return.
+const uint8_t kStartFunction[] = {0xC1, 0x00, 0x00,                    // locals: none
+                                  0x81, 0x25, 0x00,                    // saveundo -> discard
+                                  0x81, 0x30, 0x01, 0x00, kTick,       // glk 3 0 -> discard
+                                  0x31, 0x00};                         // return 0
+
+// A minimal valid image: RamStart 0x100, ExtStart 0x200, EndMem 0x300, and
+// the start function among bytes distinct enough to show misplacement.
 std::vector<uint8_t> storyImage() {
     std::vector<uint8_t> image(0x200);
     for (size_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i * 13 + 5);
     const uint32_t words[] = {0x476C756C, 0x00020000, 0x100, 0x200, 0x300, 0x100, 0x40, 0, 0};
     for (int i = 0; i < 9; ++i) writeBE32(&image[i * 4], words[i]);
+    std::copy(std::begin(kStartFunction), std::end(kStartFunction), image.begin() + 0x40);
     return image;
 }
 
@@ -146,11 +154,13 @@ TEST_F(Loader, RunsTheOpenedStoryWithTheStandardSizes) {
     gVM.compiler.peephole = 0;
     gVM.compiler.debug = 1;
     runOpenedGame();
-    const std::vector<std::string> expected = {"initGlkBridge", "initUndoStore 524288",
-                                               "executeProgram 262144 peephole 1 debug 0",
-                                               "closeUndoStore"};
+    // The bridge first, then the story with the standard code cache and
+    // undo budget, its undo record kept while it runs.
+    const std::vector<std::string> expected = {
+        "bridge", "story runs: cache 262144 undo 524288 saved peephole 1 debug 0"};
     EXPECT_EQ(gCalls, expected);
     EXPECT_EQ(gImageSeen, expectedMemory(stream.bytes));
+    EXPECT_EQ(gVM.undo.newest, nullptr);      // the undo store emptied after the run
     EXPECT_EQ(gVM.memory.ramBlock, nullptr);  // memory released after the run
 }
 
@@ -226,7 +236,8 @@ TEST_F(Loader, RunsFromABuffer) {
     std::vector<uint8_t> image = storyImage();
     runGameFromBuffer(image.data(), uint32_t(image.size()), 1000, 2000);
     EXPECT_EQ(gImageSeen, expectedMemory(image));
-    EXPECT_EQ(gCalls[1], "initUndoStore 2000");
+    ASSERT_EQ(gCalls.size(), 2u);
+    EXPECT_NE(gCalls[1].find(" undo 2000 "), std::string::npos) << gCalls[1];
 
     std::vector<uint8_t> file = blorbFile(image);
     gExecChunk = {64, uint32_t(image.size())};

@@ -7,10 +7,10 @@
 
 #include "glk/core/fileref.h"
 #include "glk/core/message.h"
-#include "glk/core/prompt.h"
 #include "glk/core/stream_record.h"
 #include "glk/core/stream_store.h"
 #include "glk/dispatch/dispatch.h"
+#include "tests/support/fakes/message_line_watch.h"
 #include "tests/support/linked_vm_host.h"
 #include "vm/glk_registry.h"
 
@@ -28,6 +28,10 @@ void glkCall(ImageBuilder &b, uint32_t selector, const std::vector<Opnd> &argsLa
 
 void ensureObjectRegistry() {
     static bool installed = false;
+    // The library's prompts on the fake screen: every one is cancelled.
+    message_line_watch_install();
+    message_line_watch().answer_line = [](const prompt_seen &) { return prompt_answer{0, ""}; };
+    message_line_watch().answer_key = [](const prompt_seen &) { return library_key_code(27); };
     linked_vm_host.storeBuffer = store_whole_buffer;
     linked_vm_host.openPathname = stream_open_pathname;
     if (!installed) initGlkBridge();
@@ -99,8 +103,3 @@ strid_t openFileStream(const std::string &path, glui32 fmode) {
     glk_fileref_destroy(fref);
     return str;
 }
-
-// No message line here: errors are dropped and every prompt is cancelled.
-void library_error(const char *) {}
-int32_t prompt_line(const char *, char *, int32_t, int32_t *) { return 0; }
-int32_t prompt_key(const char *, int) { return 27; }

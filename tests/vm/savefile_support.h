@@ -9,7 +9,8 @@
 #include "glk/glk.h"
 #include "tests/support/image_builder.h"
 
-// Installs the VM's object registry once, so new streams get VM ids.
+// Installs the VM's object registry once, so new streams get VM ids, and
+// answers every prompt of the library (on the fake screen) with a cancel.
 void ensureObjectRegistry();
 uint32_t streamId(strid_t str);
 void closeAllStreams();

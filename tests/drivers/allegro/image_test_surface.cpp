@@ -5,8 +5,6 @@
 
 #include "drivers/allegro/allegro_surface.h"
 
-allegro_surface_record allegro_surface;
-
 void image_test_allegro_start() {
     static bool started = false;
     if (started) return;

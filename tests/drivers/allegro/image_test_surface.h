@@ -1,6 +1,6 @@
 // Allegro for tests: started without a display (memory bitmaps only) in the
 // screen's 16-bit depth with the pixel layouts of an X11 display, and the
-// drawing surface record that the screen driver would otherwise keep.
+// driver's drawing surface set to a memory bitmap.
 #pragma once
 
 #include <allegro.h>

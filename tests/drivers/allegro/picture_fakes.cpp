@@ -7,6 +7,7 @@
 #include "drivers/allegro/picture_cache.h"
 #include "glk/blorb/blorb.h"
 #include "glk/core/chars.h"
+#include "glk/core/message.h"
 #include "glk/core/settings.h"
 #include "glk/core/stream_record.h"
 #include "glk/windows/services.h"
@@ -15,25 +16,10 @@
 #include "tests/drivers/allegro/picture_fixtures.h"
 #include "tests/support/blorb_builder.h"
 #include "tests/support/fake_screen.h"
+#include "tests/support/fakes/message_line_watch.h"
 
-std::vector<std::string> gErrors;
-std::vector<std::string> gMessages;
-
-void library_error(const char *message) { gErrors.push_back(message); }
-
-message_line_record message_line = {nullptr, 0, 0, 0, 0};
-void message_set(const char *text) {
-    message_line.pager = 0;
-    gMessages.push_back(text ? text : "");
-}
-void message_draw() {}
-void event_store(glui32, winid_t, glui32, glui32) {}
-
-void registry_object_created(void *, glui32, dispatch_rock *rock) { rock->num = 1; }
-void registry_object_destroyed(void *, glui32, dispatch_rock) {}
-void registry_array_retained(void *, glui32, const char *, dispatch_rock *rock) { rock->ptr = nullptr; }
-void registry_array_released(void *, glui32, const char *, dispatch_rock) {}
-void link_caption_add_char(stream_record *, unsigned char) {}
+std::vector<std::string> &gErrors = message_line_watch().errors;
+std::vector<std::string> &gMessages = message_line_watch().messages;
 
 namespace {
 
@@ -97,12 +83,13 @@ void PictureTest::SetUp() {
     library_settings = library_settings_record{};
     char_tables_build(0, nullptr);
     fake_screen_reset(80, 25);
+    message_line_watch_install();
     windows_install_graphics(&allegro_graphics_operations);
     windows_init();
     open_story();
     empty_cache();
-    gErrors.clear();
-    gMessages.clear();
+    message_set(nullptr);
+    message_line_watch_clear();
 }
 
 void PictureTest::TearDown() {

@@ -1,7 +1,6 @@
-// What the picture and graphics-window tests link in place of the rest of
-// the library (message line, event record, object registry), and a fixture
-// that starts the window system on the fake screen over a memory drawing
-// surface, with the story's Blorb file holding the test pictures.
+// A fixture for the picture and graphics-window tests: the window system on
+// the fake screen over a memory drawing surface, with the story's Blorb
+// file holding the test pictures; and what the message line showed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,8 +12,10 @@
 
 #include "glk/glk.h"
 
-extern std::vector<std::string> gErrors;    // library_error texts
-extern std::vector<std::string> gMessages;  // message_set texts
+// Library errors and the other messages, as the message line showed them
+// (tests/support/fakes/message_line_watch.h).
+extern std::vector<std::string> &gErrors;
+extern std::vector<std::string> &gMessages;
 
 // Resource numbers of the Blorb file's pictures.
 enum : glui32 {

@@ -25,5 +25,4 @@ vell_picture_test(picture_window_test
     ${CMAKE_CURRENT_LIST_DIR}/graphics_window_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/image_test_surface.cpp
     ${CMAKE_CURRENT_LIST_DIR}/picture_fixtures.cpp
-  LIBS vell_fake_screen vell_driver_allegro vell_glk_windows vell_glk_core vell_blorb
-       vell_test_support vell_driver_allegro)
+  LIBS vell_message_line_watch vell_fake_screen vell_driver_allegro vell_test_support)

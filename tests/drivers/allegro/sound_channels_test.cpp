@@ -1,6 +1,6 @@
 // The sound channels against a fake backend whose samples and module player
-// the tests finish by hand, with the real event wait (fake screen and
-// clock) and a Blorb resource map in memory.
+// the tests finish by hand, with the real event wait and window system (fake
+// screen and clock) and a Blorb resource map in memory.
 #include "drivers/allegro/sound_channels.h"
 
 #include <gtest/gtest.h>
@@ -10,23 +10,21 @@
 #include <vector>
 
 #include "glk/blorb/blorb.h"
+#include "glk/core/chars.h"
 #include "glk/core/event.h"
+#include "glk/core/fileref.h"
+#include "glk/core/stream_record.h"
 #include "glk/core/message.h"
 #include "glk/core/settings.h"
 #include "glk/dispatch/dispatch.h"
 #include "glk/windows/event_wait.h"
+#include "glk/windows/windows.h"
 #include "tests/drivers/allegro/sound_fixtures.h"
 #include "tests/glk/core/events_fakes.h"
 #include "tests/support/blorb_builder.h"
 #include "tests/support/fake_screen.h"
 
 // No windows exist in these tests.
-winid_t glk_window_iterate(winid_t, glui32 *rock) {
-    if (rock) *rock = 0;
-    return nullptr;
-}
-dispatch_rock *window_dispatch_rock(winid_t) { return nullptr; }
-
 namespace {
 
 enum : glui32 { snd_sample = 3, snd_module = 5, snd_refused_sample = 7, snd_refused_module = 9 };
@@ -143,21 +141,38 @@ void install_resource_map() {
     ASSERT_EQ(set_resource_map(stream), 0u);
 }
 
+// The objects as the dispatch layer finds them: the window system's, the
+// core's streams and file references, and these channels.
+void install_objects() {
+    static glk_function_table functions{};
+    functions.window_iterate = glk_window_iterate;
+    functions.stream_iterate = glk_stream_iterate;
+    functions.fileref_iterate = glk_fileref_iterate;
+    functions.schannel_iterate = glk_schannel_iterate;
+    static const dispatch_rock_places places = {window_dispatch_rock, stream_dispatch_rock,
+                                                fileref_dispatch_rock, schannel_dispatch_rock};
+    dispatch_install(&functions, &places);
+}
+
 class SoundChannels : public ::testing::Test {
 protected:
     void SetUp() override {
         event_fakes_reset();
+        char_tables_init();
+        windows_init();
+        install_objects();
         install_resource_map();
         sFake = fake_backend_state{};
         sound_set_backend(&sFakeBackend);
         sound_setup_state = sound_setup_none;
-        event_sound_poll = sound_poll;
+        event_wait_install_sound_poll(sound_poll);
     }
     void TearDown() override {
         while (sound_channel_list) glk_schannel_destroy(sound_channel_list);
         EXPECT_EQ(sFake.live_samples, 0) << "a sample leaked";
         EXPECT_EQ(sFake.live_modules, 0) << "a module leaked";
-        event_sound_poll = nullptr;
+        event_wait_install_sound_poll(nullptr);
+        if (root_window) glk_window_close(root_window, nullptr);
         dispatch_set_object_registry(nullptr, nullptr);
     }
 
@@ -239,9 +254,8 @@ TEST_F(SoundChannels, TwoChannelsEndingTogetherNotifyInSuccessivePolls) {
 TEST_F(SoundChannels, AKeyAndAnEndingSoundInOneTimerPassBothArrive) {
     glk_request_timer_events(1000);
     glk_select_poll(nullptr);  // the first timer event is due at once: use it up
-    event_fakes().on_key = [](library_key_code key) {
-        event_store(evtype_CharInput, nullptr, glui32(key), 0);
-    };
+    winid_t win = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);
+    glk_request_char_event(win);  // the key completes it
     schanid_t ch = glk_schannel_create(0);
     ASSERT_EQ(glk_schannel_play_ext(ch, snd_sample, 1, 31), 1u);
     sFake.last_sample->playing = false;

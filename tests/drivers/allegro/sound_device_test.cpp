@@ -26,12 +26,6 @@
 #include "tests/glk/core/events_fakes.h"
 #include "tests/support/blorb_builder.h"
 
-winid_t glk_window_iterate(winid_t, glui32 *rock) {
-    if (rock) *rock = 0;
-    return nullptr;
-}
-dispatch_rock *window_dispatch_rock(winid_t) { return nullptr; }
-
 namespace {
 
 enum : glui32 { snd_sample = 1, snd_module = 2, snd_junk = 3, snd_no_channels = 4 };
@@ -52,7 +46,7 @@ void start(const char *alsa_config) {
                                             glui32(file.size()), filemode_Read, 0);
     ASSERT_EQ(set_resource_map(stream), 0u);
     sound_set_backend(&sound_allegro_backend);
-    event_sound_poll = sound_poll;
+    event_wait_install_sound_poll(sound_poll);
 }
 
 // Polls as the event wait does until a SoundNotify arrives or five seconds

@@ -1,1 +1,1 @@
-vell_test(glk_blorb_test SOURCES blorb_test.cpp LIBS vell_fake_screen vell_blorb vell_test_support)
+vell_test(glk_blorb_test SOURCES blorb_test.cpp LIBS vell_message_line_watch vell_fake_screen vell_blorb vell_test_support)

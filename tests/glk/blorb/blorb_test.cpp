@@ -10,10 +10,11 @@
 #include <random>
 #include <string>
 
-#include "tests/support/blorb_builder.h"
 #include "glk/core/screen_driver.h"
+#include "glk/core/stream_record.h"
+#include "tests/support/blorb_builder.h"
 #include "tests/support/fake_screen.h"
-#include "tests/support/fake_byte_stream.h"
+#include "tests/support/fakes/message_line_watch.h"
 
 namespace {
 
@@ -27,13 +28,27 @@ void put4(std::vector<uint8_t> &out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (24 - 8 * i));
 }
 
+// A container's bytes, read through one of the library's memory streams.
+struct memory_file {
+    std::vector<uint8_t> bytes;
+    strid_t stream;
+    explicit memory_file(std::vector<uint8_t> file)
+        : bytes(std::move(file)),
+          stream(glk_stream_open_memory(reinterpret_cast<char *>(bytes.data()), glui32(bytes.size()),
+                                        filemode_Read, 0)) {}
+    ~memory_file() { glk_stream_close(stream, nullptr); }
+    memory_file(const memory_file &) = delete;
+    memory_file &operator=(const memory_file &) = delete;
+    // Bytes the map has read so far.
+    glui32 reads() const { return stream->readcount; }
+};
+
 struct Opened {
-    stream_record stream;
+    memory_file stream;
     blorb_map *map = nullptr;
     uint32_t code = 0;
-    explicit Opened(std::vector<uint8_t> file) {
-        stream.bytes = std::move(file);
-        code = blorb_open_map(&stream, &map);
+    explicit Opened(std::vector<uint8_t> file) : stream(std::move(file)) {
+        code = blorb_open_map(stream.stream, &map);
     }
     ~Opened() {
         if (map) blorb_close_map(map);
@@ -94,10 +109,10 @@ TEST(Blorb, LoadingTwiceReadsOnceAndReturnsTheSameBlock) {
     Opened o(storyContainer().build());
     blorb_chunk_result a{}, b{};
     ASSERT_EQ(blorb_chunk_by_number(o.map, blorb_method_Memory, &a, 1), 0u);
-    uint32_t reads = o.stream.reads;
+    uint32_t reads = o.stream.reads();
     ASSERT_EQ(blorb_chunk_by_number(o.map, blorb_method_Memory, &b, 1), 0u);
     EXPECT_EQ(a.data.ptr, b.data.ptr);
-    EXPECT_EQ(o.stream.reads, reads);
+    EXPECT_EQ(o.stream.reads(), reads);
     EXPECT_EQ(blorb_release_chunk(o.map, 1), 0u);
     EXPECT_EQ(blorb_release_chunk(o.map, 4), 6u);
     EXPECT_EQ(blorb_chunk_by_number(o.map, blorb_method_Memory, &a, 4), 6u);
@@ -225,48 +240,56 @@ TEST(Blorb, CloseRefusesWhatIsNotAnOpenMap) {
 }
 
 TEST(Blorb, ResourceMapIsKeptOnlyOnSuccess) {
-    stream_record bad;
-    bad.bytes = bytes("FORM\0\0\0\4AIFF");
-    EXPECT_EQ(set_resource_map(&bad), 5u);
+    memory_file bad(bytes("FORM\0\0\0\4AIFF"));
+    EXPECT_EQ(set_resource_map(bad.stream), 5u);
     EXPECT_EQ(get_resource_map(), nullptr);
-    static stream_record good;
-    good.bytes = storyContainer().build();
-    EXPECT_EQ(set_resource_map(&good), 0u);
+    static memory_file good(storyContainer().build());
+    EXPECT_EQ(set_resource_map(good.stream), 0u);
     ASSERT_NE(get_resource_map(), nullptr);
-    EXPECT_EQ(get_resource_map()->file, &good);
+    EXPECT_EQ(get_resource_map()->file, good.stream);
 }
 
 }  // namespace
 
+namespace {
+
 // The report shows its message on the message line, presents the screen
 // (the graphics driver draws off screen) and only then waits for a key.
-void message_set(const char *text) {
-    fake_screen().calls.push_back(std::string("message_set ") + (text ? text : ""));
-}
-
-namespace {
 TEST(BlorbReport, ShowsTheMessageThenWaitsForAKey) {
     struct Case {
         uint32_t code;
-        std::vector<std::string> calls;
+        const char *message;  // null: nothing shown, nothing waited for
+        bool waits;
     };
     const Case cases[] = {
-        {0, {}},
-        {1, {"message_set Blorb Layer: compile-time error", "screen_refresh", "key_get"}},
-        {2, {"message_set Blorb Layer: could not allocate memory", "screen_refresh", "key_get"}},
-        {3, {"message_set Blorb Layer: read error", "screen_refresh", "key_get"}},
-        {4, {"message_set Blorb Layer: bad blorb map", "screen_refresh", "key_get"}},
-        {5, {"message_set Blorb Layer: invalid blorb file", "screen_refresh", "key_get"}},
-        {6, {"message_set Blorb Layer: chunk not found", "screen_refresh", "key_get"}},
-        {7, {"screen_refresh", "key_get"}},
+        {0, nullptr, false},
+        {1, "Blorb Layer: compile-time error", true},
+        {2, "Blorb Layer: could not allocate memory", true},
+        {3, "Blorb Layer: read error", true},
+        {4, "Blorb Layer: bad blorb map", true},
+        {5, "Blorb Layer: invalid blorb file", true},
+        {6, "Blorb Layer: chunk not found", true},
+        {7, nullptr, true},
     };
     for (const Case &c : cases) {
         fake_screen_reset();
+        message_line_watch_install();
         fake_screen_push_key('x');
         blorb_report_error(c.code);
-        EXPECT_EQ(fake_screen().calls, c.calls) << c.code;
+        const std::vector<std::string> &calls = fake_screen().calls;
+        std::vector<std::string> shown;
+        if (c.message) shown.push_back(c.message);
+        EXPECT_EQ(message_line_watch().messages, shown) << c.code;
+        if (c.waits) {
+            ASSERT_GE(calls.size(), 2u) << c.code;
+            EXPECT_EQ(calls[calls.size() - 2], "screen_refresh") << c.code;
+            EXPECT_EQ(calls.back(), "key_get") << c.code;
+        } else {
+            EXPECT_TRUE(calls.empty()) << c.code;
+        }
     }
 }
+
 }  // namespace
 
 namespace {

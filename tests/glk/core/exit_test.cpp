@@ -22,13 +22,18 @@ namespace {
 std::string gFilePath;
 }
 
-// Each fake writes its step to the error output.
-int32_t prompt_key(const char *prompt, int reverse) {
-    std::fprintf(stderr, "prompt '%s' reverse %d\n", prompt, reverse);
-    return 'x';
-}
-void library_error(const char *) {}
 namespace {
+
+// Each step writes itself to the error output.  The exit prompt, as the
+// player sees it when the key is read: its text (from column 1 of the
+// message line, the top row here, where no windows exist) and whether it
+// is in reverse video.
+void logged_prompt() {
+    std::string text = fake_screen_row_text(0).substr(1);
+    text.erase(text.find_last_not_of(' ') + 1);
+    const bool reverse = (fake_screen_cell(0, 1).attribute & attribute_reverse) != 0;
+    std::fprintf(stderr, "prompt '%s' reverse %d\n", text.c_str(), reverse ? 1 : 0);
+}
 text_attribute logged_background(text_attribute attribute) {
     std::fprintf(stderr, "background %08x\n", attribute);
     return attribute;
@@ -60,6 +65,9 @@ protected:
     fileref_record fileref{};
     std::vector<char> name;
     void SetUp() override {
+        fake_screen_reset();
+        fake_screen().on_key_get = logged_prompt;
+        fake_screen_push_key('x');
         screen_driver_install(&kLoggedScreen);
         build_answers_install(&kLoggedSound);
         char path[] = "/tmp/vell-exit-XXXXXX";

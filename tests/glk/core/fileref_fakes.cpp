@@ -1,44 +1,44 @@
 #include "tests/glk/core/fileref_fakes.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "glk/core/fileref.h"
 #include "glk/core/message.h"
-#include "glk/core/prompt.h"
-#include "glk/core/prompt_file.h"
 #include "glk/dispatch/dispatch.h"
+#include "tests/support/fake_screen.h"
+#include "tests/support/fakes/message_line_watch.h"
 
-std::vector<std::string> gFilerefErrors;
+std::vector<std::string> &gFilerefErrors = message_line_watch().errors;
 std::vector<line_prompt_call> gLinePrompts;
 std::vector<std::string> gKeyPrompts;
 std::string gLineAnswer;
 bool gLineCancelled = false;
 std::deque<int> gKeys;
 
-void library_error(const char *message) { gFilerefErrors.push_back(message); }
+namespace {
 
-int32_t prompt_line(const char *prompt, char *buffer, int32_t capacity, int32_t *length) {
-    gLinePrompts.push_back({prompt, std::string(buffer, size_t(*length)), capacity});
-    const size_t n = std::min(gLineAnswer.size(), size_t(capacity));
-    std::memcpy(buffer, gLineAnswer.data(), n);
-    *length = int32_t(n);
-    return gLineCancelled ? 0 : 1;
+prompt_answer answer_line(const prompt_seen &seen) {
+    gLinePrompts.push_back({seen.prompt, seen.offered, seen.capacity});
+    return {gLineCancelled ? 0 : 1, gLineAnswer};
 }
 
-int32_t prompt_key(const char *prompt, int) {
-    gKeyPrompts.push_back(prompt);
+library_key_code answer_key(const prompt_seen &seen) {
+    gKeyPrompts.push_back(seen.prompt);
     if (gKeys.empty()) return 27;
     const int key = gKeys.front();
     gKeys.pop_front();
     return key;
 }
 
+}  // namespace
 
 void fileref_fakes_reset() {
     dispatch_set_object_registry(nullptr, nullptr);
     while (fileref_list) fileref_delete_record(fileref_list);
-    gFilerefErrors.clear();
+    fake_screen_reset();
+    message_line_watch_install();
+    message_line_watch().answer_line = answer_line;
+    message_line_watch().answer_key = answer_key;
+    message_set(nullptr);
+    message_line_watch_clear();
     gLinePrompts.clear();
     gKeyPrompts.clear();
     gLineAnswer.clear();

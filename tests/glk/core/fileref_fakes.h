@@ -1,4 +1,5 @@
-// Scripted prompts and recorded error reports for the file-reference tests.
+// The file-reference tests' view of the message line, on the fake screen:
+// its prompts answered from a script, and the library errors it showed.
 #pragma once
 
 #include <deque>
@@ -13,7 +14,7 @@ struct line_prompt_call {
     int capacity;
 };
 
-extern std::vector<std::string> gFilerefErrors;
+extern std::vector<std::string> &gFilerefErrors;
 extern std::vector<line_prompt_call> gLinePrompts;
 extern std::vector<std::string> gKeyPrompts;
 // What the next line prompt answers (accepted unless `gLineCancelled`), and
@@ -22,5 +23,6 @@ extern std::string gLineAnswer;
 extern bool gLineCancelled;
 extern std::deque<int> gKeys;
 
-// Every fileref destroyed, everything recorded cleared.
+// Every fileref destroyed, the fake screen blank with the watch on it,
+// everything recorded cleared.
 void fileref_fakes_reset();

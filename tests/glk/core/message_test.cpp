@@ -73,7 +73,7 @@ TEST_F(MessageLine, FlagsAndLibraryErrors) {
 
 TEST_F(MessageLine, SilentWithTheMessageLineOff) {
     library_settings.ml = 0;
-    content_box.bottom = 25;
+    event_fakes().area.bottom = 25;
     fake_screen().calls.clear();
     library_error("window_clear: invalid ref");
     message_notice("Macro set");
@@ -102,7 +102,7 @@ TEST_F(MessageLine, KeyPromptInReverseFromColumnOne) {
 
 TEST_F(MessageLine, PromptsBorrowTheLastWindowRowWithTheMessageLineOff) {
     library_settings.ml = 0;
-    content_box.bottom = 25;
+    event_fakes().area.bottom = 25;
     snapshot_at_first_key();
     fake_screen_push_key('y');
     EXPECT_EQ(prompt_key("Overwrite? ", 0), 'y');
@@ -246,7 +246,7 @@ TEST_F(MessageLine, EveryKeyReadFollowsAPresentOfWhatWasDrawn) {
     for (const auto &c : cases) {
         event_fakes_reset();
         library_settings.ml = c.ml;
-        content_box.bottom = c.ml ? 24 : 25;
+        event_fakes().area.bottom = c.ml ? 24 : 25;
         message_set("an earlier message");
         std::vector<std::string> unseen;
         fake_screen().on_key_get = [&unseen] {

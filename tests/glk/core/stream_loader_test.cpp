@@ -9,42 +9,66 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "glk/core/fileref.h"
 #include "glk/core/stream_record.h"
+#include "glk/dispatch/dispatch.h"
 #include "programs/common/vm_host.h"
 #include "tests/support/blorb_builder.h"
+#include "tests/support/fakes/no_windows_or_channels.h"
 #include "tests/support/fatal_death.h"
+#include "tests/support/null_glk.h"
 #include "vm/loader.h"
 #include "vm/memory.h"
 
 namespace {
-std::vector<std::string> gRunCalls;
-std::vector<uint8_t> gMemorySeen;  // VM memory as the program saw it
-}  // namespace
 
-void library_error(const char *) {}
-void initGlkBridge() { gRunCalls.push_back("bridge"); }
-void initUndoStore(uint32_t) { gRunCalls.push_back("undo"); }
-void closeUndoStore() { gRunCalls.push_back("close undo"); }
-void executeProgram(uint32_t) {
-    gRunCalls.push_back("execute");
+std::vector<std::string> gRunCalls;
+std::vector<uint8_t> gMemorySeen;  // VM memory as the running story saw it
+
+// The story's one Glk call, glk_tick: the run as the story sees it.
+void story_tick() {
+    gRunCalls.push_back(std::string(gVM.glk.tables ? "bridge" : "no bridge") +
+                        (gVM.undo.newest ? ", undo saved" : ", no undo"));
     gMemorySeen.clear();
     for (uint32_t a = 0; a < gVM.memory.endMem; ++a) gMemorySeen.push_back(uint8_t(memRead8(a)));
 }
 
-namespace {
+// The library's streams and file references for the registry, and the
+// story's call watched; every other Glk function answers nothing.
+void install_glk() {
+    static glk_function_table functions = null_glk_table();
+    functions.tick = story_tick;
+    functions.window_iterate = no_window_iterate;
+    functions.stream_iterate = glk_stream_iterate;
+    functions.fileref_iterate = glk_fileref_iterate;
+    functions.schannel_iterate = no_schannel_iterate;
+    static const dispatch_rock_places places = {no_window_rock, stream_dispatch_rock,
+                                                fileref_dispatch_rock, no_schannel_rock};
+    dispatch_install(&functions, &places);
+}
+
+// The start function at 0x40: saveundo, glk_tick through the glk opcode,
+// return.
+const uint8_t kStartFunction[] = {0xC1, 0x00, 0x00,               // locals: none
+                                  0x81, 0x25, 0x00,               // saveundo -> discard
+                                  0x81, 0x30, 0x01, 0x00, 0x03,   // glk 3 0 -> discard
+                                  0x31, 0x00};                    // return 0
 
 // A valid image of 0x1400 bytes: RamStart 0x100, ExtStart 0x1400, EndMem
-// 0x1500; every byte after the header is distinct enough to show misplacement.
+// 0x1500; the start function among bytes distinct enough to show
+// misplacement.
 std::vector<uint8_t> storyImage() {
     std::vector<uint8_t> image(0x1400);
     for (size_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i * 7 + i / 251);
     const uint32_t words[] = {0x476C756C, 0x00030100, 0x100, 0x1400, 0x1500, 0x100, 0x40, 0, 0};
     for (int i = 0; i < 9; ++i) writeBE32(&image[i * 4], words[i]);
+    std::copy(std::begin(kStartFunction), std::end(kStartFunction), image.begin() + 0x40);
     return image;
 }
 
@@ -93,6 +117,7 @@ protected:
     void SetUp() override {
         gRunCalls.clear();
         gMemorySeen.clear();
+        install_glk();
         installGlkHost(&library_glk_host);
         char name[] = "/tmp/vell-story-XXXXXX";
         int fd = mkstemp(name);
@@ -120,8 +145,9 @@ TEST_F(StoryThroughStreams, BareImageFromAFile) {
     std::vector<uint8_t> image = storyImage();
     write_file(image);
     run_path();
-    EXPECT_EQ(gRunCalls, (std::vector<std::string>{"bridge", "undo", "execute", "close undo"}));
+    EXPECT_EQ(gRunCalls, std::vector<std::string>{"bridge, undo saved"});
     EXPECT_EQ(gMemorySeen, expectedMemory(image));
+    EXPECT_EQ(gVM.undo.newest, nullptr) << "the undo store is emptied after the run";
 }
 
 TEST_F(StoryThroughStreams, BlorbContainerFromAFile) {

@@ -6,10 +6,9 @@ vell_test(glk_core_streams_test
     ${CMAKE_CURRENT_LIST_DIR}/file_stream_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_stream_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stream_functions_test.cpp
-  LIBS vell_other_objects_fake vell_no_windows_or_channels vell_linked_glk_objects vell_glk_core vell_glk_dispatch vell_test_support)
+  LIBS vell_no_windows_or_channels vell_linked_glk_objects vell_message_line_watch vell_fake_screen
+       vell_glk_core vell_test_support)
 
 vell_test(glk_core_stream_loader_test
-  SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/stream_loader_test.cpp
-    ${PROJECT_SOURCE_DIR}/programs/common/vm_host.cpp
-  LIBS vell_other_objects_fake vell_no_windows_or_channels vell_linked_glk_objects vell_vm vell_blorb vell_glk_core vell_glk_dispatch vell_test_support)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stream_loader_test.cpp
+  LIBS vell_no_windows_or_channels vell_fake_screen vell_program vell_test_support)

@@ -6,14 +6,14 @@
 #include "glk/core/stream_record.h"
 #include "glk/core/window_services.h"
 #include "glk/dispatch/dispatch.h"
+#include "tests/support/fake_screen.h"
+#include "tests/support/fakes/message_line_watch.h"
 
-std::vector<std::string> gLibraryErrors;
+std::vector<std::string> &gLibraryErrors = message_line_watch().errors;
 std::vector<registry_call> gRegistryCalls;
 std::vector<retained_call> gRetainedCalls;
 
 static std::vector<std::unique_ptr<window_record>> sWindows;
-
-void library_error(const char *message) { gLibraryErrors.push_back(message); }
 
 window_record *fake_window_new() {
     sWindows.push_back(std::make_unique<window_record>());
@@ -80,7 +80,10 @@ void streams_reset() {
     while (stream_list) stream_delete_record(stream_list);
     current_stream = nullptr;
     fake_windows_reset();
-    gLibraryErrors.clear();
+    fake_screen_reset();
+    message_line_watch_install();
+    message_set(nullptr);
+    message_line_watch_clear();
     dispatch_set_object_registry(nullptr, nullptr);
     dispatch_set_retained_registry(nullptr, nullptr);
     gRegistryCalls.clear();

@@ -1,5 +1,6 @@
-// Recording stand-ins for the message line, window records and registries
-// that the stream tests link in place of the library's placeholders.
+// What the stream tests observe and stand in for: the library errors the
+// message line showed (on the fake screen), window records as the window
+// services installed here see them, and recording registries.
 #pragma once
 
 #include <string>
@@ -7,8 +8,8 @@
 
 #include "glk/glk.h"
 
-// Every library_error text since the last reset.
-extern std::vector<std::string> gLibraryErrors;
+// Every library error shown since the last reset.
+extern std::vector<std::string> &gLibraryErrors;
 
 // A window as far as its stream sees it.
 struct window_record {

@@ -4,9 +4,11 @@
 #include "glk/core/styles.h"
 #include "glk/core/window_services.h"
 
-std::string fake_last_library_error;
-
-void library_error(const char *message) { fake_last_library_error = message; }
+std::string last_library_error() {
+    static const std::string prefix = "Glk library error: ";
+    const std::string shown = message_line.length ? std::string(message_line.text, message_line.length) : "";
+    return shown.rfind(prefix, 0) == 0 ? shown.substr(prefix.size()) : "";
+}
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Stand-ins for the window system and the message line, which the style
-// code calls.
+// A stand-in for the window system, which the style questions ask, and the
+// library error the message line shows.
 #pragma once
 
 #include <string>
@@ -13,4 +13,5 @@ struct window_record {
     const text_attribute *styles;
 };
 
-extern std::string fake_last_library_error;
+// The library error the message line shows, or "" when it shows none.
+std::string last_library_error();

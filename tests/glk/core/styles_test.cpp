@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "glk/core/message.h"
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
 #include "glk/core/styles_rebuild.h"
@@ -19,7 +20,7 @@ class StyleHints : public testing::Test {
 protected:
     void SetUp() override {
         styles_start_fresh();
-        fake_last_library_error.clear();
+        message_set(nullptr);
     }
     // styles_rebuild ends by setting the screen background.
     size_t rebuilds() const {
@@ -152,7 +153,7 @@ TEST_F(StyleHints, MeasureRefusals) {
     EXPECT_EQ(glk_style_measure(&graphics, 0, kSize, &result), 0u);
     EXPECT_EQ(result, 0xDEADu);
     EXPECT_EQ(glk_style_measure(nullptr, 0, kSize, &result), 0u);
-    EXPECT_EQ(fake_last_library_error, "style_measure: invalid ref");
+    EXPECT_EQ(last_library_error(), "style_measure: invalid ref");
 }
 
 TEST_F(StyleHints, Distinguish) {
@@ -170,7 +171,7 @@ TEST_F(StyleHints, Distinguish) {
     glk_stylehint_set(0, 2, kTextColor, 0xFF0000);
     EXPECT_EQ(glk_style_distinguish(&buffer, 0, 2), 0u);
     EXPECT_EQ(glk_style_distinguish(nullptr, 0, 3), 0u);
-    EXPECT_EQ(fake_last_library_error, "style_distinguish: invalid ref");
+    EXPECT_EQ(last_library_error(), "style_distinguish: invalid ref");
 }
 
 TEST(StyleColours, RgbToIndexAndBack) {

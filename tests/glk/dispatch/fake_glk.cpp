@@ -289,12 +289,6 @@ const glk_function_table &recordingTable() {
 
 }  // namespace
 
-// The library's checked write that saved games use.
-glui32 stream_store_buffer(strid_t str, const char *buf, glui32 len) {
-    recordingTable().put_buffer_stream(str, const_cast<char *>(buf), len);
-    return 1;
-}
-
 void fakeInstall() {
     static const dispatch_rock_places places = {window_dispatch_rock, stream_dispatch_rock,
                                                 fileref_dispatch_rock, schannel_dispatch_rock};

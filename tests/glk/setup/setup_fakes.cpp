@@ -9,29 +9,28 @@
 #include <fstream>
 #include <sstream>
 
-#include "glk/core/prompt.h"
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
 #include "glk/windows/keymaps.h"
 
 std::deque<prompt_answer> gPromptAnswers;
-std::vector<prompt_seen> gPromptsSeen;
+std::vector<prompt_seen> &gPromptsSeen = message_line_watch().prompts;
 
-int32_t prompt_line(const char *prompt, char *buffer, int32_t capacity, int32_t *length) {
-    gPromptsSeen.push_back({prompt, std::string(buffer, size_t(*length)), capacity});
+namespace {
+
+// The next scripted answer, or a cancel when none is left.
+prompt_answer answer_line(const prompt_seen &) {
     prompt_answer answer{0, ""};
     if (!gPromptAnswers.empty()) {
         answer = gPromptAnswers.front();
         gPromptAnswers.pop_front();
     }
-    const size_t kept = std::min(answer.text.size(), size_t(capacity));
-    std::memcpy(buffer, answer.text.data(), kept);
-    *length = int32_t(kept);
-    return answer.result;
+    return answer;
 }
 
-library_key_code prompt_key(const char *, int) { return 27; }
-void message_notice(const char *) {}
+library_key_code answer_key(const prompt_seen &) { return 27; }
+
+}  // namespace
 
 void temp_tree::file(const std::string &relative, const std::string &text) const {
     std::ofstream(path(relative), std::ios::binary) << text;
@@ -65,8 +64,9 @@ void SetupScreenTest::SetUp() {
     std::copy(style_initial_words, style_initial_words + style_count, default_style_words);
     style_words_copy_defaults();
     bindings_clear();
+    message_line_watch().answer_line = answer_line;
+    message_line_watch().answer_key = answer_key;
     gPromptAnswers.clear();
-    gPromptsSeen.clear();
     screen_size(80, 25);
 }
 

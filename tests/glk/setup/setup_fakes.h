@@ -1,5 +1,5 @@
-// What the setup-screen tests link besides the window fakes: the line
-// prompt with scripted answers; a temporary directory tree; and a fixture
+// What the setup-screen tests use besides the window fakes: the line
+// prompt answered from a script; a temporary directory tree; and a fixture
 // that runs the screens on the fake screen, keeping what the screen showed
 // each time a key was read.
 #pragma once
@@ -12,19 +12,11 @@
 #include "tests/glk/windows/windows_fakes.h"
 #include "tests/support/temp_directory.h"
 
-// A scripted prompt answer: accepted (1) or cancelled (0), and the text.
-struct prompt_answer {
-    int32_t result;
-    std::string text;
-};
+// The answers of the next line prompts (cancelled when none is left; key
+// prompts are answered with Escape), and the prompts shown: their text,
+// the answer they offered, their capacity.
 extern std::deque<prompt_answer> gPromptAnswers;
-
-// What a prompt showed: its text, the answer it offered, its capacity.
-struct prompt_seen {
-    std::string prompt, offered;
-    int32_t capacity;
-};
-extern std::vector<prompt_seen> gPromptsSeen;
+extern std::vector<prompt_seen> &gPromptsSeen;
 
 // A fresh directory under /tmp, removed with everything in it, with ways to
 // fill and read it.

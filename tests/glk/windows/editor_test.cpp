@@ -75,7 +75,7 @@ TEST_F(Editor, KeySequences) {
         EXPECT_EQ(cursor(), c.cursor);
         EXPECT_EQ(cut(), c.cut);
         EXPECT_EQ(mark.position >= 0, c.mark_active);
-        EXPECT_EQ(gNotices, c.notices);
+        EXPECT_EQ(notices(), c.notices);
     }
 }
 
@@ -89,7 +89,7 @@ TEST_F(Editor, MarkInAnotherWindowIsNotActive) {
     press("abc{17}");
     focus_window = other;
     press("xyz{262}{19}");
-    EXPECT_EQ(gNotices, (std::vector<std::string>{"Mark set", "The mark is not active"}));
+    EXPECT_EQ(notices(), (std::vector<std::string>{"Mark set", "The mark is not active"}));
     EXPECT_EQ(cut_buffer.length, 0);
 }
 

@@ -1,13 +1,16 @@
-// The event wait with the fake screen and a hand-moved clock: timer rules,
-// the sleep handed to the driver, keys, clicks, the poll, the interrupt path.
+// The event wait with the window system on the fake screen and a hand-moved
+// clock: timer rules, the sleep handed to the driver, keys, clicks, the
+// poll, the interrupt path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "glk/core/chars.h"
 #include "glk/core/event.h"
 #include "glk/core/message.h"
 #include "glk/core/settings.h"
 #include "glk/windows/event_wait.h"
+#include "glk/windows/windows.h"
 #include "tests/glk/core/events_fakes.h"
 #include "tests/support/fake_screen.h"
 
@@ -15,8 +18,16 @@ namespace {
 
 class EventWait : public ::testing::Test {
 protected:
-    void SetUp() override { event_fakes_reset(); }
-    void TearDown() override { event_sound_poll = nullptr; }
+    void SetUp() override {
+        if (root_window) glk_window_close(root_window, nullptr);
+        event_fakes_reset();
+        char_tables_init();
+        windows_init();
+    }
+    void TearDown() override {
+        event_wait_install_sound_poll(nullptr);
+        if (root_window) glk_window_close(root_window, nullptr);
+    }
 
     event_t select() {
         event_t ev{99, nullptr, 99, 99};
@@ -37,11 +48,27 @@ protected:
     }
 };
 
-// Keys whose dispatch completes a character request.
-void keys_complete_char_requests() {
-    event_fakes().on_key = [](library_key_code key) {
-        event_store(evtype_CharInput, nullptr, uint32_t(key), 0);
-    };
+// A text buffer (opened once) that waits for a key: the next key read
+// completes its character request.
+winid_t text_buffer() {
+    for (winid_t win = glk_window_iterate(nullptr, nullptr); win; win = glk_window_iterate(win, nullptr))
+        if (glk_window_get_type(win) == wintype_TextBuffer) return win;
+    return glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);
+}
+
+winid_t request_char() {
+    winid_t win = text_buffer();
+    glk_request_char_event(win);
+    return win;
+}
+
+// A text grid over the top `rows` rows (the rest a text buffer) that waits
+// for a click.
+winid_t request_mouse(glui32 rows) {
+    winid_t grid = glk_window_open(text_buffer(), winmethod_Above | winmethod_Fixed, rows,
+                                   wintype_TextGrid, 0);
+    glk_request_mouse_event(grid);
+    return grid;
 }
 
 TEST_F(EventWait, FirstTimerEventComesAtOnceThenOneIntervalAfterTheLast) {
@@ -79,7 +106,7 @@ TEST_F(EventWait, StopAndResumeKeepTheOldSchedule) {
     select();  // at 1000 s; next due at 1001 s
     glk_request_timer_events(0);
     EXPECT_EQ(timer_active, 0);
-    keys_complete_char_requests();
+    request_char();
     fake_screen_push_key('a');
     event_t ev = select();
     EXPECT_EQ(ev.type, evtype_CharInput) << "no timer event once stopped";
@@ -96,15 +123,13 @@ TEST_F(EventWait, StopAndResumeKeepTheOldSchedule) {
 
 TEST_F(EventWait, NoTimerEventInAPassThatReadAKey) {
     glk_request_timer_events(1000);  // due at once
-    fake_screen_push_key('x');        // an editing key: no event of its own
+    fake_screen_push_key('x');        // no window waits for it: no event of its own
     event_t ev = select();
     EXPECT_EQ(ev.type, evtype_Timer);
-    auto &calls = fake_screen().calls;
-    auto dispatched = std::find(calls.begin(), calls.end(), "key_dispatch 120");
-    ASSERT_NE(dispatched, calls.end());
-    EXPECT_EQ(std::count(dispatched, calls.end(), "key_get"), 0) << "the timer came in the next pass";
+    EXPECT_TRUE(fake_screen().keys.empty());
+    EXPECT_EQ(count("key_get"), 1) << "the timer came in the next pass";
 
-    keys_complete_char_requests();
+    request_char();
     fake_clock_advance(5000);  // overdue, but the key's pass stores no timer event
     fake_screen_push_key('y');
     ev = select();
@@ -117,30 +142,49 @@ TEST_F(EventWait, HugeIntervalsWaitAtMostTheDriversLimit) {
     select();
     event_fakes().now.seconds += 3;  // woken by something else meanwhile
     fake_screen().on_key_wait = [](int32_t) { fake_screen_push_key('q'); };
-    keys_complete_char_requests();
+    request_char();
     select();
     EXPECT_EQ(waits(), std::vector<int32_t>{INT32_MAX});
 }
 
 TEST_F(EventWait, StepsRunInOrderAroundEachKey) {
-    keys_complete_char_requests();
+    glk_set_window(request_char());
+    glk_put_string(const_cast<char *>("hi"));
     fake_screen_push_key(0);  // a key outside the vocabulary is ignored
     fake_screen_push_key('k');
-    select();
-    std::vector<std::string> expected = {
-        "windows_update", "buffers_page 0", "focus_input_window", "refresh",
-        "cursor_to_focus", "screen_refresh", "screen_draw_cursor", "key_get", "screen_draw_cursor",
-        "screen_draw_cursor", "key_get", "screen_draw_cursor", "key_dispatch 107",
-        "mouse_pointer_hide", "buffers_trim"};
-    EXPECT_EQ(fake_screen().calls, expected);
+    event_t ev = select();
+    EXPECT_EQ(ev.type, evtype_CharInput);
+    EXPECT_EQ(ev.val1, uint32_t('k'));
+    // The windows brought up to date, then the whole screen repainted (the
+    // message line last) and presented; then the cursor placed in the
+    // window that waits, and each key read between two cursor draws; the
+    // pointer hidden at the end.
+    const std::vector<std::string> &calls = fake_screen().calls;
+    auto find = [&calls](const std::string &call, size_t from) {
+        return size_t(std::find(calls.begin() + long(from), calls.end(), call) - calls.begin());
+    };
+    const size_t update = find("screen_put_char 104", 0);
+    const size_t repaint = find("screen_clear", 0);
+    const size_t message_row = find("screen_move 24 0", repaint);
+    const size_t present = find("screen_refresh", message_row);
+    EXPECT_LT(update, repaint);
+    ASSERT_LT(present, calls.size());
+    const std::vector<std::string> after_repaint(calls.begin() + long(present) + 1, calls.end());
+    const std::vector<std::string> expected = {
+        "screen_move 0 2", "screen_refresh",
+        "screen_draw_cursor", "key_get", "screen_draw_cursor",
+        "screen_draw_cursor", "key_get", "screen_draw_cursor",
+        "mouse_pointer_hide"};
+    EXPECT_EQ(after_repaint, expected);
     EXPECT_FALSE(fake_screen().cursor_shown);
 }
 
 TEST_F(EventWait, ClickInAWindowWithAMouseRequest) {
-    event_fakes().want_mouse = 1;
+    winid_t grid = request_mouse(5);
     fake_screen_push_click(7, 3);
     event_t ev = select();
     EXPECT_EQ(ev.type, evtype_MouseInput);
+    EXPECT_EQ(ev.win, grid);
     EXPECT_EQ(ev.val1, 7u);
     EXPECT_EQ(ev.val2, 3u);
     EXPECT_EQ(count("mouse_pointer_show"), 1);
@@ -148,36 +192,37 @@ TEST_F(EventWait, ClickInAWindowWithAMouseRequest) {
 }
 
 TEST_F(EventWait, ClickThatHitsNothingIsSwallowedAndClearsTheNotice) {
-    event_fakes().want_mouse = 1;
-    event_fakes().click_hits = 0;
-    keys_complete_char_requests();
+    winid_t grid = request_mouse(5);
+    request_char();
     message_notice("Macro set");
-    fake_screen_push_click(70, 20);
+    fake_screen_push_click(70, 20);  // below the grid
     fake_screen_push_key('z');
     event_t ev = select();
     EXPECT_EQ(ev.type, evtype_CharInput);
-    EXPECT_EQ(count("mouse_hit_test"), 1);
+    EXPECT_TRUE(fake_screen().clicks.empty()) << "the click was read";
+    EXPECT_EQ(grid->mouse_request, 1u) << "and hit no window";
     EXPECT_EQ(message_line.length, 0u);
     EXPECT_EQ(fake_screen_row_text(24), std::string(80, ' '));
 }
 
 TEST_F(EventWait, WithoutAMouseRequestThePointerStaysHiddenAndNoClickIsRead) {
-    keys_complete_char_requests();
+    request_char();
     fake_screen_push_click(1, 1);
     fake_screen_push_key('k');
     EXPECT_EQ(select().type, evtype_CharInput);
     EXPECT_EQ(count("mouse_pointer_show"), 0);
-    EXPECT_EQ(count("mouse_hit_test"), 0);
+    EXPECT_EQ(fake_screen().clicks.size(), 1u);
 }
 
 TEST_F(EventWait, NoticeIsClearedByTheNextKeyButAnErrorReportStays) {
-    keys_complete_char_requests();
+    request_char();
     message_notice("Macro set");
     fake_screen_push_key('a');
     select();
     EXPECT_EQ(message_line.length, 0u);
 
     library_error("window_clear: invalid ref");
+    request_char();
     fake_screen_push_key('b');
     select();
     EXPECT_NE(fake_screen_row_text(24).find("Glk library error: window_clear: invalid ref"),
@@ -185,13 +230,18 @@ TEST_F(EventWait, NoticeIsClearedByTheNextKeyButAnErrorReportStays) {
 }
 
 TEST_F(EventWait, PollNeverReadsKeysNorPages) {
+    glk_set_window(request_char());
+    for (int line = 0; line < 30; line++) glk_put_string(const_cast<char *>("more than a page\n"));
     fake_screen_push_key('a');
     event_t ev{99, nullptr, 1, 1};
     fake_screen().calls.clear();
     glk_select_poll(&ev);
     EXPECT_EQ(ev.type, evtype_None);
-    std::vector<std::string> expected = {"windows_update", "cursor_to_focus", "screen_refresh"};
-    EXPECT_EQ(fake_screen().calls, expected);
+    // The window brought up to date and the screen presented; the text
+    // that went past waits for no page key.
+    EXPECT_TRUE(fake_screen_called("screen_put_char 109"));
+    EXPECT_EQ(fake_screen().calls.back(), "screen_refresh");
+    EXPECT_FALSE(fake_screen_called("key_get"));
     EXPECT_EQ(fake_screen().keys.size(), 1u);
 
     glk_request_timer_events(500);
@@ -215,18 +265,18 @@ TEST_F(EventWait, StoreOutsideAWaitIsDropped) {
 TEST_F(EventWait, SoundHookIsPolledWhileWaitingForKeys) {
     static int polls;
     polls = 0;
-    event_sound_poll = [] {
+    event_wait_install_sound_poll([] {
         if (++polls < 3) return 0;
         event_store(evtype_SoundNotify, nullptr, 5, 9);
         return 1;
-    };
+    });
     event_t ev = select();
     EXPECT_EQ(ev.type, evtype_SoundNotify);
     EXPECT_EQ(ev.val2, 9u);
     EXPECT_EQ(waits(), (std::vector<int32_t>{event_sound_poll_ms, event_sound_poll_ms}));
 
     library_settings.sound = 0;  // with sound off the wait blocks for keys
-    keys_complete_char_requests();
+    request_char();
     fake_screen_push_key('s');
     EXPECT_EQ(select().type, evtype_CharInput);
     EXPECT_TRUE(waits().empty());

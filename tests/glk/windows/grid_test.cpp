@@ -213,7 +213,7 @@ TEST_F(Grid, CancelWritesTheEventRecordAndStoresNone) {
     EXPECT_EQ(event.type, glui32(evtype_LineInput));
     EXPECT_EQ(event.win, win);
     EXPECT_EQ(event.val1, 2u);
-    EXPECT_EQ(gEventStores, 0);
+    EXPECT_FALSE(event_stored());
     EXPECT_EQ(std::string(line, 2), "hi");
 }
 

@@ -1,35 +1,38 @@
 #include "tests/glk/windows/input_fakes.h"
 
-#include <cstring>
-
-#include "glk/core/message.h"
-#include "glk/core/prompt.h"
 #include "glk/core/stream_record.h"
 
-std::vector<std::string> gNotices;
 std::vector<std::string> gPrompts;
 std::deque<std::string> gPromptAnswers;
 
-void message_notice(const char *text) { gNotices.push_back(text); }
+std::vector<std::string> notices() {
+    std::vector<std::string> shown;
+    for (const std::string &message : gMessages)
+        if (!message.empty()) shown.push_back(message);
+    return shown;
+}
 
-int32_t prompt_line(const char *prompt, char *buffer, int32_t capacity, int32_t *length) {
-    gPrompts.push_back(prompt);
+namespace {
+
+// A line prompt: recorded, and answered with the next scripted text (an
+// empty answer when none is left).
+prompt_answer answer_line(const prompt_seen &seen) {
+    gPrompts.push_back(seen.prompt);
     std::string answer;
     if (!gPromptAnswers.empty()) {
         answer = gPromptAnswers.front();
         gPromptAnswers.pop_front();
     }
-    if (int32_t(answer.size()) > capacity) answer.resize(size_t(capacity));
-    std::memcpy(buffer, answer.data(), answer.size());
-    *length = int32_t(answer.size());
-    return 1;
+    return {1, answer};
 }
 
 // The link chooser's key prompt: recorded, and answered with Escape.
-library_key_code prompt_key(const char *prompt, int) {
-    gPrompts.push_back(prompt);
+library_key_code answer_key(const prompt_seen &seen) {
+    gPrompts.push_back(seen.prompt);
     return 27;
 }
+
+}  // namespace
 
 void input_fakes_reset() {
     mark_clear();
@@ -38,7 +41,9 @@ void input_fakes_reset() {
     overwrite_mode = 0;
     reveal_codes_mode = 0;
     bindings_clear();
-    gNotices.clear();
+    message_line_watch().answer_line = answer_line;
+    message_line_watch().answer_key = answer_key;
+    message_line_watch_clear();
     gPrompts.clear();
     gPromptAnswers.clear();
 }

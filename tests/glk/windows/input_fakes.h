@@ -1,5 +1,5 @@
-// What the line input, editor and key tests link besides the window
-// fakes: notices and the message-line prompt with scripted answers; and a
+// What the line input, editor and key tests use besides the window fakes:
+// the message-line prompts answered from a script, the notices shown; and a
 // fixture with one text buffer that takes keys.
 #pragma once
 
@@ -12,11 +12,15 @@
 #include "glk/windows/textbuf.h"
 #include "tests/glk/windows/windows_fakes.h"
 
-extern std::vector<std::string> gNotices;       // message_notice texts
-extern std::vector<std::string> gPrompts;       // prompt_line prompts
-extern std::deque<std::string> gPromptAnswers;  // typed at the next prompts
+extern std::vector<std::string> gPrompts;       // the prompts shown
+extern std::deque<std::string> gPromptAnswers;  // the next line prompts' answers
+// The notices and other messages shown since the last reset, the emptied
+// lines between them left out.
+std::vector<std::string> notices();
 
-// Forgets the editor's shared state, the bindings and the recordings.
+// Forgets the editor's shared state, the bindings and the recordings, and
+// answers the prompts from the script: line prompts with the next answer,
+// key prompts (the link chooser's) with Escape.
 void input_fakes_reset();
 
 // Keys from text: every byte is a key, "{N}" is key number N.

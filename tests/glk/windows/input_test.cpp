@@ -128,7 +128,7 @@ TEST_F(LineInput, CancelEchoesAndFillsTheCallersRecordWithoutHistory) {
     EXPECT_EQ(event.win, win);
     EXPECT_EQ(event.val1, 4u);
     EXPECT_EQ(event.val2, 0u);
-    EXPECT_EQ(gEventStores, 0);
+    EXPECT_FALSE(event_stored());
     EXPECT_EQ(std::string(buffer, 4), "look");
     EXPECT_EQ(echo.text(), "look\n");
     EXPECT_EQ(win->line_request, 0u);

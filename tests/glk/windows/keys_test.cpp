@@ -107,7 +107,7 @@ TEST_F(Keys, UndefinedKeyIsNamedOnTheMessageLine) {
     press("a{500}");
     EXPECT_EQ(typed(), "a");
     EXPECT_EQ(last_message(), "The key <unknown key (500)> is not currently defined.");
-    EXPECT_EQ(gEventStores, 0);
+    EXPECT_FALSE(event_stored());
     press("{303}");
     EXPECT_EQ(last_message(), "The key <unknown key (303)> is not currently defined.");
 }
@@ -184,10 +184,10 @@ TEST_F(Keys, KeyNames) {
     };
     for (Case c : cases) EXPECT_STREQ(key_name(c.key), c.name) << c.key;
     // A display that shows Latin-1 names them as they are.
-    char_tables_build(1, latin1_display_map);
+    char_tables_build(1, test_display_map);
     EXPECT_STREQ(key_name(0xE9), "\xE9");
     EXPECT_STREQ(key_name(0xD6), "\xD6");
-    char_tables_build(0, latin1_display_map);
+    char_tables_build(0, test_display_map);
 }
 
 TEST_F(Keys, BindingsAcceptTheCommandTableNamesOnly) {
@@ -227,9 +227,9 @@ TEST_F(Keys, ExecuteCommandByName) {
         EXPECT_EQ(gPrompts, std::vector<std::string>{"Execute Command: "});
         EXPECT_EQ(typed(), c.line);
         if (c.notice) {
-            EXPECT_EQ(gNotices, std::vector<std::string>{c.notice});
+            EXPECT_EQ(notices(), std::vector<std::string>{c.notice});
         } else {
-            EXPECT_TRUE(gNotices.empty());
+            EXPECT_TRUE(notices().empty());
         }
     }
     EXPECT_EQ(cursor(), 5);
@@ -274,7 +274,7 @@ TEST_F(Keys, RevealCodesNamesMatchedEntriesAndBindings) {
     ASSERT_GT(binding_add("buffer_save", 'q'), 0);
     press("{18}ab{11}{260}{11}q{339}{18}c");
     EXPECT_EQ(typed(), "ac");
-    EXPECT_EQ(gNotices, (std::vector<std::string>{"kill_line", "move_left", "kill_line",
+    EXPECT_EQ(notices(), (std::vector<std::string>{"kill_line", "move_left", "kill_line",
                                                   "buffer_save", "The mark is not active",
                                                   "page_up", "reveal_codes"}));
 }

@@ -20,12 +20,12 @@ namespace {
 std::deque<library_key_code> sKeys;  // answers of the prompts, in order
 std::vector<std::string> sPrompts;
 
-}  // namespace
-
-library_key_code prompt_key(const char *prompt, int) {
-    sPrompts.push_back(prompt);
+// The link chooser's key prompt: recorded, and answered with the next
+// scripted key.
+library_key_code answer_prompt(const prompt_seen &seen) {
+    sPrompts.push_back(seen.prompt);
     if (sKeys.empty()) {
-        ADD_FAILURE() << "prompt without a scripted key: " << prompt;
+        ADD_FAILURE() << "prompt without a scripted key: " << seen.prompt;
         return 27;
     }
     library_key_code key = sKeys.front();
@@ -33,13 +33,12 @@ library_key_code prompt_key(const char *prompt, int) {
     return key;
 }
 
-namespace {
-
 class Links : public WindowsTest {
 protected:
     winid_t win = nullptr;
     void SetUp() override {
         WindowsTest::SetUp();
+        message_line_watch().answer_key = answer_prompt;
         sKeys.clear();
         sPrompts.clear();
     }
@@ -180,13 +179,13 @@ TEST_F(Links, TheChooserStepsThroughTheSpansInTurn) {
         get_link(win, 0);
         EXPECT_EQ(sPrompts, c.prompts);
         if (c.event) {
-            EXPECT_EQ(gEventStores, 1);
+            EXPECT_TRUE(event_stored());
             EXPECT_EQ(gEvent.type, glui32(evtype_Hyperlink));
             EXPECT_EQ(gEvent.win, win);
             EXPECT_EQ(gEvent.val1, c.event);
             EXPECT_EQ(win->link_request, 0u);
         } else {
-            EXPECT_EQ(gEventStores, 0);
+            EXPECT_FALSE(event_stored());
             EXPECT_EQ(win->link_request, 1u);
         }
     }
@@ -198,7 +197,7 @@ TEST_F(Links, AWindowWithoutLinksCancelsAtOnce) {
     EXPECT_EQ(action.handler, static_cast<key_handler>(refresh));
     EXPECT_TRUE(sPrompts.empty());
     get_link(win, 0);
-    EXPECT_EQ(gEventStores, 0);
+    EXPECT_FALSE(event_stored());
 }
 
 TEST_F(Links, OtherStreamsKeepSpansWithoutMarkerOrCaption) {

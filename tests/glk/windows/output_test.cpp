@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "glk/core/chars.h"
+#include "glk/core/links.h"
+#include "glk/core/settings.h"
+#include "glk/core/stream_record.h"
 #include "glk/windows/textbuf.h"
 #include "tests/glk/windows/windows_fakes.h"
 
@@ -108,6 +111,8 @@ TEST_F(WindowOutput, NullWindowsAndWrongKindsAreReported) {
 TEST_F(WindowOutput, CharactersReachTheBufferMappedOrSpelledOut) {
     winid_t win = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);
     strid_t str = glk_window_get_stream(win);
+    library_settings.bl = 0;  // a link without its marker: only the caption sees it
+    glk_set_hyperlink_stream(str, 1);
     glk_put_char_stream(str, 'a');
     glk_put_char_stream(str, 0xD6);   // O umlaut: a display code
     glk_put_char_stream(str, 0x81);   // not displayable, no transliteration
@@ -119,7 +124,7 @@ TEST_F(WindowOutput, CharactersReachTheBufferMappedOrSpelledOut) {
     EXPECT_EQ(buffer_text(win), expected);
     // The caption sees each byte itself before what it turns into.
     std::string caption = std::string("a\xD6\x81") + "\\201" + "\xE9" + e_acute + "\n\x07" + "\\007";
-    EXPECT_EQ(gCaption, caption);
+    EXPECT_EQ(std::string(str->link_spans->caption), caption);
 }
 
 TEST_F(WindowOutput, PrintingDrawsNothingUntilTheUpdate) {
@@ -140,7 +145,8 @@ TEST_F(WindowOutput, RefreshClearsDrawsWindowsThenMessageLineThenPresents) {
     ASSERT_GE(calls.size(), 4u);
     EXPECT_EQ(calls.front(), "screen_clear");
     EXPECT_EQ(calls[1], "screen_move 0 0");  // the blank window's first row
-    EXPECT_EQ(calls[calls.size() - 2], "message_draw");
+    EXPECT_EQ(calls[calls.size() - 3], "screen_move 24 0");  // the message line, empty
+    EXPECT_EQ(calls[calls.size() - 2], "screen_clear_to_eol");
     EXPECT_EQ(calls.back(), "screen_refresh");
     EXPECT_EQ(screen_text(0).substr(0, 3), "/::");
 }

@@ -35,7 +35,7 @@ TEST_F(Pager, HundredLinesInTwentyFiveRowsPageByPage) {
     EXPECT_EQ(last_message(), "[MORE 25/100]");
     for (int page = 1; page <= 3; page++) {
         press("x");
-        EXPECT_EQ(gEventStores, 0) << "the key is used up by the pager";
+        EXPECT_FALSE(event_stored()) << "the key is used up by the pager";
         EXPECT_EQ(screen_text(0), "line " + std::to_string(25 * page));
     }
     EXPECT_EQ(screen_text(24), "line 99");
@@ -186,7 +186,7 @@ TEST_F(Rewrap, ThePageBeingReadStaysAndPagingGoesOnFromIt) {
     EXPECT_EQ(second_text(), "line 014");
     press("x");
     EXPECT_EQ(second_text(), "line 024");
-    EXPECT_EQ(gEventStores, 0) << "the keys were page turns";
+    EXPECT_FALSE(event_stored()) << "the keys were page turns";
 }
 
 TEST_F(Rewrap, AViewScrolledBackStaysAndNothingIsPaged) {

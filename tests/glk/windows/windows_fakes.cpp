@@ -3,59 +3,59 @@
 #include <cstdlib>
 
 #include "glk/core/chars.h"
+#include "glk/core/event.h"
+#include "glk/core/fileref.h"
+#include "glk/core/message.h"
 #include "glk/core/settings.h"
 #include "glk/core/stream_record.h"
+#include "glk/dispatch/dispatch.h"
 #include "glk/windows/kinds.h"
 #include "glk/windows/services.h"
 #include "glk/windows/textbuf.h"
+#include "tests/support/fakes/no_windows_or_channels.h"
 
-std::vector<std::string> gErrors;
-std::vector<std::string> gMessages;
-int gMessageDraws = 0;
+std::vector<std::string> &gErrors = message_line_watch().errors;
+std::vector<std::string> &gMessages = message_line_watch().messages;
 event_t gEvent;
-int gEventStores = 0;
 std::vector<registry_call> gRegistryCalls;
 bool gGraphicsAvailable = true;
 std::vector<std::string> gQueuedImages;
-std::string gCaption;
 
 // Latin-1 A0-FF on the display: the currency sign as the sun glyph, O
 // umlaut as 0x99; nothing else.
-const unsigned char latin1_display_map[96] = {
+const unsigned char test_display_map[96] = {
     0, 0, 0, 0, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0,    0, 0x99, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
-void library_error(const char *message) { gErrors.push_back(message); }
+namespace {
 
-message_line_record message_line = {nullptr, 0, 0, 0, 0};
-
-void message_set(const char *text) {
-    message_line.pager = 0;
-    message_line.notice = 0;
-    gMessages.push_back(text ? text : "");
-}
-void message_draw() {
-    gMessageDraws++;
-    fake_screen().calls.push_back("message_draw");
-}
-
-void event_store(glui32 type, winid_t win, glui32 val1, glui32 val2) {
-    gEvent = event_t{type, win, val1, val2};
-    gEventStores++;
+// The objects as the dispatch layer finds them: the window system's, the
+// core's streams and file references, and no sound channels.
+void install_objects() {
+    static glk_function_table functions{};
+    functions.window_iterate = glk_window_iterate;
+    functions.stream_iterate = glk_stream_iterate;
+    functions.fileref_iterate = glk_fileref_iterate;
+    functions.schannel_iterate = no_schannel_iterate;
+    static const dispatch_rock_places places = {window_dispatch_rock, stream_dispatch_rock,
+                                                fileref_dispatch_rock, no_schannel_rock};
+    dispatch_install(&functions, &places);
 }
 
-void registry_object_created(void *object, glui32 objclass, dispatch_rock *rock) {
+dispatch_rock record_created(void *object, glui32 objclass) {
     gRegistryCalls.push_back({true, object, objclass});
-    rock->num = glui32(gRegistryCalls.size());
+    dispatch_rock rock;
+    rock.num = glui32(gRegistryCalls.size());
+    return rock;
 }
-void registry_object_destroyed(void *object, glui32 objclass, dispatch_rock) {
+void record_destroyed(void *object, glui32 objclass, dispatch_rock) {
     gRegistryCalls.push_back({false, object, objclass});
 }
-void registry_array_retained(void *, glui32, const char *, dispatch_rock *rock) { rock->ptr = nullptr; }
-void registry_array_released(void *, glui32, const char *, dispatch_rock) {}
+
+}  // namespace
 
 // Graphics windows: a record that knows nothing but its existence.
 struct graphics_record {
@@ -123,30 +123,28 @@ const graphics_operations kFakeGraphics = {
 
 }  // namespace
 
-// Weak: a test that links the real hyperlinks gets their captions instead.
-__attribute__((weak)) void link_caption_add_char(stream_record *, unsigned char ch) { gCaption += char(ch); }
-
 void windows_test_reset(int32_t columns, int32_t rows) {
+    dispatch_set_object_registry(nullptr, nullptr);
     if (root_window) glk_window_close(root_window, nullptr);
     while (stream_list) stream_delete_record(stream_list);
     library_settings = library_settings_record{};
-    char_tables_build(0, latin1_display_map);
+    char_tables_build(0, test_display_map);
     gGraphicsAvailable = true;
     windows_install_graphics(&kFakeGraphics);
     fake_screen_reset(columns, rows);
+    message_line_watch_install();
     windows_init();
-    fake_screen().calls.clear();
     // "Please wait" does not fit on the narrow screens of some tests.
     if (columns < 20) fake_screen().violations.clear();
-    gErrors.clear();
-    gMessages.clear();
-    message_line.pager = 0;
-    gMessageDraws = 0;
-    gEvent = event_t{};
-    gEventStores = 0;
+    message_set(nullptr);
+    message_line_watch_clear();
+    fake_screen().calls.clear();
+    // Every event stored from now on lands in gEvent, as in a wait.
+    event_wait_begin(&gEvent);
+    install_objects();
     gRegistryCalls.clear();
+    dispatch_set_object_registry(record_created, record_destroyed);
     gQueuedImages.clear();
-    gCaption.clear();
 }
 
 void WindowsTest::TearDown() {

@@ -1,7 +1,8 @@
-// Recording stand-ins for what the window tests link in place of the rest
-// of the library: the message line, the event wait, the object registry, a
-// graphics window kind and the picture hooks; and a fixture that starts the
-// window system on the fake screen.
+// What the window tests observe of the library below the windows, which
+// they link whole: the messages and errors on the message line, the last
+// event stored, an object registry that records; a graphics window kind
+// and picture hooks installed as the program installs its own; and a
+// fixture that starts the window system on the fake screen.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,12 +15,15 @@
 #include "glk/windows/services.h"
 #include "glk/windows/windows.h"
 #include "tests/support/fake_screen.h"
+#include "tests/support/fakes/message_line_watch.h"
 
-extern std::vector<std::string> gErrors;    // library_error texts
-extern std::vector<std::string> gMessages;  // message_set texts ("" for none)
-extern int gMessageDraws;
-extern event_t gEvent;                      // the last event stored
-extern int gEventStores;
+// Library errors and the other messages, as the message line showed them
+// (tests/support/fakes/message_line_watch.h).
+extern std::vector<std::string> &gErrors;
+extern std::vector<std::string> &gMessages;  // "" when the line was emptied
+// The last event stored: each reset begins a wait on it (evtype_None).
+extern event_t gEvent;
+inline bool event_stored() { return gEvent.type != evtype_None; }
 
 struct registry_call {
     bool created;
@@ -32,10 +36,8 @@ extern std::vector<registry_call> gRegistryCalls;
 extern bool gGraphicsAvailable;
 constexpr int32_t kCellWidth = 8, kCellHeight = 16;
 
-// Every byte offered to a window stream's hyperlink caption.
-extern std::string gCaption;
 // The display map of these tests: the sun glyph and O umlaut only.
-extern const unsigned char latin1_display_map[96];
+extern const unsigned char test_display_map[96];
 
 // Picture draws queued by text buffer redraws: "row,column,picture".
 extern std::vector<std::string> gQueuedImages;

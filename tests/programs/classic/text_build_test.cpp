@@ -9,14 +9,9 @@
 #include "drivers/curses/curses_glyphs.h"
 #include "glk/core/chars.h"
 #include "glk/glk.h"
-#include "glk/core/message.h"
 #include "programs/classic/text_build.h"
-
-namespace {
-std::vector<std::string> gErrors;
-}
-
-void library_error(const char *message) { gErrors.push_back(message); }
+#include "tests/support/fake_screen.h"
+#include "tests/support/fakes/message_line_watch.h"
 
 namespace {
 
@@ -54,12 +49,14 @@ TEST(TextBuild, PictureAndSoundCallsRefuse) {
         {0xFC, [] { glk_sound_load_hint(3, 1); return glui32(0); },
          "schannel_sound_load_hint: invalid id.", 0},
     };
+    fake_screen_reset();
+    message_line_watch_install();
     for (const refusal &r : rows) {
-        gErrors.clear();
+        message_line_watch_clear();
         EXPECT_EQ(r.call(), r.result) << std::hex << r.number;
         std::vector<std::string> expected;
         if (*r.message) expected.push_back(r.message);
-        EXPECT_EQ(gErrors, expected) << std::hex << r.number;
+        EXPECT_EQ(message_line_watch().errors, expected) << std::hex << r.number;
     }
 }
 

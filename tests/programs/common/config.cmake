@@ -1,3 +1,3 @@
 vell_test(config_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/config_test.cpp ${PROJECT_SOURCE_DIR}/programs/common/config.cpp
-  LIBS vell_glk_core vell_test_support)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/config_test.cpp
+  LIBS vell_fake_screen vell_program vell_test_support)

@@ -21,26 +21,19 @@
 #include "tests/support/temp_directory.h"
 
 namespace {
-std::vector<std::pair<std::string, library_key_code>> gBindings;
+
+// The bindings made so far: command name and key, in order.
+std::vector<std::pair<std::string, library_key_code>> bindings() {
+    std::vector<std::pair<std::string, library_key_code>> made;
+    for (int32_t i = 0; i < binding_count(); i++)
+        made.emplace_back(binding_at(i)->command.name, binding_at(i)->key);
+    return made;
 }
-
-// The style words live beside the style functions, which need this.
-void library_error(const char *) {}
-
-// The command table knows two of the names.
-int32_t binding_add(const char *command, library_key_code key) {
-    std::string name = command;
-    if (name != "scroll_to_top" && name != "undo_line") return 0;
-    gBindings.emplace_back(name, key);
-    return int32_t(gBindings.size());
-}
-
-namespace {
 
 void reset_settings() {
     library_settings = library_settings_record{};
     for (int i = 0; i < style_count; i++) default_style_words[i] = style_initial_words[i];
-    gBindings.clear();
+    bindings_clear();
 }
 
 // Scans the text; answers what was echoed.
@@ -166,15 +159,15 @@ TEST_F(SettingsBindings, BindkeyTakesTheRestOfTheLineExactly) {
     EXPECT_EQ(scan("BINDKEY 265 scroll_to_top\nbindkey\t300\tundo_line\r\nWIDTH 9"), "");
     std::vector<std::pair<std::string, library_key_code>> expected = {{"scroll_to_top", 265},
                                                                       {"undo_line", 300}};
-    EXPECT_EQ(gBindings, expected);
+    EXPECT_EQ(bindings(), expected);
     EXPECT_EQ(library_settings.width, 9);
 
-    gBindings.clear();
+    bindings_clear();
     EXPECT_EQ(scan("BINDKEY 265 scroll_to_top \nBINDKEY 266 undo_input\nHEIGHT 4"),
               "Error: command not matched scroll_to_top \n"
               "Error: command not matched undo_input\n");
     EXPECT_EQ(scan("BINDKEY 9 \x1b[2Jclear\n"), "Error: command not matched \\033[2Jclear\n");
-    EXPECT_TRUE(gBindings.empty());
+    EXPECT_TRUE(bindings().empty());
     EXPECT_EQ(library_settings.height, 4);
 }
 
@@ -183,8 +176,8 @@ TEST_F(SettingsBindings, BindkeyLinesOfAnyLength) {
     EXPECT_EQ(scan("BINDKEY 9 " + command + "\n"), "Error: command not matched " + command + "\n");
     // A number beyond 32 bits, and a missing command part.
     EXPECT_EQ(scan("BINDKEY 99999999999 scroll_to_top"), "");
-    ASSERT_EQ(gBindings.size(), 1u);
-    EXPECT_EQ(gBindings[0].second, INT32_MAX);
+    ASSERT_EQ(bindings().size(), 1u);
+    EXPECT_EQ(bindings()[0].second, INT32_MAX);
     EXPECT_EQ(scan("BINDKEY 265\nBINDKEY x"), "BINDKEY265BINDKEYx");
     EXPECT_EQ(scan(std::string("BINDKEY 1 scroll_to_top\0x", 25)),
               "Error: command not matched scroll_to_top\n")

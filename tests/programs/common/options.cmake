@@ -3,5 +3,4 @@ vell_test(options_test
     ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options_usage_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options_fakes.cpp
-    ${PROJECT_SOURCE_DIR}/programs/common/options.cpp
-  LIBS vell_fake_screen vell_glk_core vell_test_support)
+  LIBS vell_fake_screen vell_program vell_test_support)

@@ -24,11 +24,6 @@ void options_fake_set_display_kind(int32_t kind) {
     screen_driver_install(&kOptionsScreen);
 }
 
-style_word default_style_words[style_count];
-const style_word style_initial_words[style_count] = {
-    0x300, 0x20E, 0x300, 0x4300, 0x4300, 0x5300, 0x202, 0x1300, 0x4300, 0x1300, 0x206, 0x204,
-};
-
 const game_option options_vm_table[] = {
     {"", 1, "filename: The game file to load."},
     {nullptr, 0, nullptr},

@@ -1,5 +1,5 @@
-// What the option parser reads besides its own table: the build's display
-// kind, the VM's argument table and the default style words.
+// What the option parser reads besides its own table, as a test sets it:
+// the build's display kind and the VM's argument table.
 #pragma once
 
 #include <cstdint>

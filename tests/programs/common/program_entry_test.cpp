@@ -1,175 +1,147 @@
-// The start-up order, from a log that recording stand-ins for every step
-// keep: settings before the command line, the banner and usage paths that
-// never start the display, and the run paths that end in glk_exit.
+// The start-up order, with the real library and VM in the text build on the
+// fake screen: settings before the command line, the banner and usage
+// paths that never start the display, and the run paths that end in
+// glk_exit after the library started (the story draws in its windows).
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "glk/core/chars.h"
-#include "glk/core/styles_rebuild.h"
-#include "glk/glk.h"
-#include "programs/common/program_entry.h"
+#include "glk/core/fileref.h"
 #include "glk/core/settings.h"
-#include "glk/core/stream_record.h"
-#include "glk/core/styles.h"
+#include "programs/classic/text_build.h"
+#include "programs/common/program_entry.h"
 #include "tests/support/fake_screen.h"
-#include "vm/loader.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
-std::vector<std::string> gLog;
-int gHookAnswer = 1;
-int32_t gSettingsFileMl = 1;  // what the settings file sets ml to
-}  // namespace
 
-int pathname_open_ready = 0;
-style_word default_style_words[style_count];
-const game_option gameArgumentTable[] = {
-    {"", 1, "filename: The game file to load."},
-    {nullptr, 0, nullptr},
-};
+const std::string kStory = std::string(VELL_STORY_DIR) + "/hello.ulx";
 
-void config_read_file() {
-    gLog.push_back("config_read_file");
-    library_settings.ml = gSettingsFileMl;
-}
-const char *gameNameFromPath(const char *path) {
-    gLog.push_back(std::string("gameNameFromPath ") + path);
-    return "vell-classic";
-}
-void default_name_set(const char *name) { gLog.push_back(std::string("default_name_set ") + name); }
-void program_install(const program_build &build) { screen_driver_install(build.screen); }
+std::vector<std::string> gBanners;  // the credits flag of each banner printed
+
 int32_t logged_banner(int32_t credits) {
-    gLog.push_back("print_version " + std::to_string(credits));
+    gBanners.push_back("print_version " + std::to_string(credits));
     return 1;
 }
-void style_words_copy_defaults() { gLog.push_back("style_words_copy_defaults"); }
-void display_start() { gLog.push_back("display_start ml " + std::to_string(library_settings.ml)); }
-void char_tables_init() { gLog.push_back("char_tables_init"); }
-void windows_init() { gLog.push_back("windows_init"); }
-void timer_reset() { gLog.push_back("timer_reset"); }
-int parseStartupArgs(const game_args *args) {
-    std::string entry = "parseStartupArgs ready " + std::to_string(pathname_open_ready);
-    for (int i = 0; i < args->count; ++i) entry += std::string(" ") + args->args[i];
-    gLog.push_back(entry);
-    return gHookAnswer;
+
+// The text build with a banner that only logs.
+program_build test_build() {
+    program_build build = text_build(&fake_screen_driver);
+    build.print_version = logged_banner;
+    return build;
 }
-void runOpenedGame() {
-    gLog.push_back("runOpenedGame ready " + std::to_string(pathname_open_ready));
+
+// The settings file of the run (GLKCFG names it; no GLKDIR).
+void use_settings(const temp_directory &folder, const std::string &text) {
+    const std::string path = folder / "glk.cfg";
+    std::ofstream(path) << text;
+    setenv("GLKCFG", path.c_str(), 1);
+    unsetenv("GLKDIR");
 }
-void glk_exit(void) { gLog.push_back("glk_exit"); }
 
-namespace {
+std::string trimmed_row(int32_t row) {
+    std::string text = fake_screen_row_text(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first);
+}
 
-// The build: only its screen and banner are reached here (installing is a
-// stand-in).
-const program_build kBuild = {&fake_screen_driver, nullptr, logged_banner, nullptr,
-                              nullptr,             nullptr, nullptr,       nullptr};
+// What the exit prompt asks its key over: whether the display started, the
+// message line setting, the file prompts' default name, the story's first
+// row and the prompt's row.
+void show_at_exit() {
+    std::fprintf(stderr, "[started %d|ml %d|name %s|%s|%s]\n", fake_screen().started ? 1 : 0,
+                 library_settings.ml, default_name, trimmed_row(0).c_str(),
+                 trimmed_row(fake_screen().rows - 1).c_str());
+}
 
-struct entry_run {
-    int status;
-    std::vector<std::string> log;
-    std::string printed;
-};
-
-entry_run run_entry(std::vector<std::string> line, int hook_answer = 1,
-                    int32_t settings_file_ml = 1) {
-    library_settings = library_settings_record{};
-    gLog.clear();
-    gHookAnswer = hook_answer;
-    gSettingsFileMl = settings_file_ml;
-    line.insert(line.begin(), "/usr/games/vell-classic");
+std::vector<char *> argv_of(std::vector<std::string> &line) {
     std::vector<char *> argv;
     for (std::string &word : line) argv.push_back(word.data());
     argv.push_back(nullptr);
-    testing::internal::CaptureStdout();
-    int status = program_main(int(line.size()), argv.data(), kBuild);
-    std::string printed = testing::internal::GetCapturedStdout();
-    return {status, gLog, printed};
+    return argv;
 }
 
-const std::vector<std::string> settled = {
-    "config_read_file",
-    "gameNameFromPath /usr/games/vell-classic",
-    "default_name_set vell-classic",
-};
-
-std::vector<std::string> then(std::vector<std::string> log, const std::vector<std::string> &more) {
-    log.insert(log.end(), more.begin(), more.end());
-    return log;
+// Runs the program to its end in glk_exit (the child of a death test).
+[[noreturn]] void run_to_exit(std::vector<std::string> line, const std::string &settings) {
+    temp_directory folder{"vell-entry"};
+    use_settings(folder, settings);
+    line.insert(line.begin(), "/usr/games/vell-classic");
+    std::vector<char *> argv = argv_of(line);
+    fake_screen_reset(80, 25);
+    fake_screen_push_key(' ');
+    fake_screen().on_key_get = show_at_exit;
+    program_main(int(line.size()), argv.data(), test_build());
+    std::_Exit(4);  // program_main returned
 }
 
 TEST(ProgramEntry, StoryRunsAfterTheLibraryStarts) {
-    entry_run run = run_entry({"story.ulx"});
-    EXPECT_EQ(run.log, then(settled, {
-                           "style_words_copy_defaults",
-                           "display_start ml 1",
-                           "char_tables_init",
-                           "windows_init",
-                           "timer_reset",
-                           "parseStartupArgs ready 1 /usr/games/vell-classic story.ulx",
-                           "runOpenedGame ready 0",
-                           "glk_exit",
-                       }));
-    EXPECT_EQ(run.printed, "");
+    EXPECT_EXIT(run_to_exit({kStory}, ""), testing::ExitedWithCode(0),
+                "^\\[started 1\\|ml 1\\|name vell-classic\\|Hello from vell\\.\\|"
+                "Hit any key to exit\\.\\]\n$");
 }
 
-TEST(ProgramEntry, FailedHookEndsThroughExitWithoutRunning) {
-    entry_run run = run_entry({}, 0);
-    EXPECT_EQ(run.log, then(settled, {
-                           "style_words_copy_defaults",
-                           "display_start ml 1",
-                           "char_tables_init",
-                           "windows_init",
-                           "timer_reset",
-                           "parseStartupArgs ready 1 /usr/games/vell-classic",
-                           "glk_exit",
-                       }));
-    EXPECT_EQ(pathname_open_ready, 1);  // only a hook that succeeds lowers it
+TEST(ProgramEntry, WithoutAStoryTheRunEndsThroughExit) {
+    EXPECT_EXIT(run_to_exit({}, ""), testing::ExitedWithCode(0),
+                "^\\[started 1\\|ml 1\\|name vell-classic\\|\\|Hit any key to exit\\.\\]\n$");
 }
 
 TEST(ProgramEntry, CommandLineStartsFromTheSettingsFile) {
     // The settings file turned the message line off; -ml toggles from there.
-    entry_run run = run_entry({"-ml", "story.ulx"}, 1, 0);
-    EXPECT_NE(std::find(run.log.begin(), run.log.end(), "display_start ml 1"), run.log.end());
-    run = run_entry({"story.ulx"}, 1, 0);
-    EXPECT_NE(std::find(run.log.begin(), run.log.end(), "display_start ml 0"), run.log.end());
+    EXPECT_EXIT(run_to_exit({"-ml", kStory}, "MESSAGELINE OFF\n"), testing::ExitedWithCode(0),
+                "^\\[started 1\\|ml 1\\|");
+    EXPECT_EXIT(run_to_exit({kStory}, "MESSAGELINE OFF\n"), testing::ExitedWithCode(0),
+                "^\\[started 1\\|ml 0\\|");
+}
+
+TEST(ProgramEntry, NoProgramNameStillRuns) {
+    EXPECT_EXIT(
+        {
+            fake_screen_reset(80, 25);
+            fake_screen_push_key(' ');
+            fake_screen().on_key_get = show_at_exit;
+            char *argv[] = {nullptr};
+            program_main(0, argv, test_build());
+            std::_Exit(4);
+        },
+        testing::ExitedWithCode(0), "^\\[started 1\\|ml 1\\|name vell\\|");
 }
 
 TEST(ProgramEntry, BannerAndUsageNeverStartTheDisplay) {
     struct row {
         std::vector<std::string> line;
-        std::vector<std::string> log;
+        std::vector<std::string> banners;
         const char *printed_start;
     };
     const row rows[] = {
-        {{"-version"}, then(settled, {"print_version 0"}), ""},
-        {{"-v", "story.ulx"}, then(settled, {"print_version 0"}), ""},
-        {{"-credits"}, then(settled, {"print_version 1"}), ""},
-        {{"-help"}, settled, "usage: /usr/games/vell-classic [ options ... ]\n"},
-        {{"-zz", "story.ulx"}, settled,
+        {{"-version"}, {"print_version 0"}, ""},
+        {{"-v", "story.ulx"}, {"print_version 0"}, ""},
+        {{"-credits"}, {"print_version 1"}, ""},
+        {{"-help"}, {}, "usage: /usr/games/vell-classic [ options ... ]\n"},
+        {{"-zz", "story.ulx"}, {},
          "/usr/games/vell-classic: unknown option: -zz\nusage: /usr/games/vell-classic"},
     };
+    temp_directory folder{"vell-entry"};
+    use_settings(folder, "");
     for (const row &r : rows) {
-        entry_run run = run_entry(r.line);
-        EXPECT_EQ(run.status, 1) << r.line[0];
-        EXPECT_EQ(run.log, r.log) << r.line[0];
-        EXPECT_EQ(run.printed.rfind(r.printed_start, 0), 0u) << r.line[0] << ": " << run.printed;
+        library_settings = library_settings_record{};
+        gBanners.clear();
+        fake_screen_reset(80, 25);
+        std::vector<std::string> line = r.line;
+        line.insert(line.begin(), "/usr/games/vell-classic");
+        std::vector<char *> argv = argv_of(line);
+        testing::internal::CaptureStdout();
+        const int status = program_main(int(line.size()), argv.data(), test_build());
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, 1) << r.line[0];
+        EXPECT_EQ(gBanners, r.banners) << r.line[0];
+        EXPECT_FALSE(fake_screen().started) << r.line[0];
+        EXPECT_EQ(printed.rfind(r.printed_start, 0), 0u) << r.line[0] << ": " << printed;
     }
-}
-
-TEST(ProgramEntry, NoProgramNameStillRuns) {
-    library_settings = library_settings_record{};
-    gLog.clear();
-    gHookAnswer = 0;
-    char *argv[] = {nullptr};
-    testing::internal::CaptureStdout();
-    program_main(0, argv, kBuild);
-    testing::internal::GetCapturedStdout();
-    ASSERT_GE(gLog.size(), 2u);
-    EXPECT_EQ(gLog[1], "gameNameFromPath vell");
-    EXPECT_EQ(gLog.back(), "glk_exit");
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ void allegro_screen_start() {
     d.attribute = 0;
     d.colors = text_colors{palette_pixel(options.fg), palette_pixel(0), 0};
     d.clear_color = palette_pixel(options.bg);
-    d.pointer_shown = d.click_waiting = d.button_down = false;
+    d.pointer_shown = d.click_waiting = d.click_reported = d.button_down = false;
     d.started = true;
     allegro_screen_clear();
 }

@@ -75,7 +75,8 @@ void glk_select(event_t *event) {
         event_interrupt_check();
         if (key == library_key_mouse_click) {
             message_clear_notice();
-            if (mouse_hit_test()) place_cursor = true;
+            click_record click;
+            if (mouse_click_poll(&click) && mouse_hit_test(click)) place_cursor = true;
         } else if (key != 0) {
             message_clear_notice();
             key_dispatch(key);

@@ -62,11 +62,10 @@ void focus_input_window() { log("focus_input_window"); }
 void refresh() { log("refresh"); }
 void cursor_to_focus() { log("cursor_to_focus"); }
 
-int32_t mouse_hit_test() {
+int32_t mouse_hit_test(const click_record &click) {
     log("mouse_hit_test");
     if (!sFakes.click_hits) return 0;
-    event_store(evtype_MouseInput, nullptr, uint32_t(click_position.column),
-                uint32_t(click_position.row));
+    event_store(evtype_MouseInput, nullptr, uint32_t(click.column), uint32_t(click.row));
     return 1;
 }
 

@@ -252,12 +252,18 @@ TEST_F(AllegroMouse, AWaitingClickSurvivesHideAndShow) {
     EXPECT_EQ(driver.key_get(), library_key_mouse_click);
 }
 
-TEST_F(AllegroMouse, AClickMadeWhileKeyGetWaitsIsReturnedAtOnce) {
+TEST_F(AllegroMouse, AClickMadeWhileKeyGetWaitsIsReturnedAtOnceAndThePollGivesItOnce) {
     driver.mouse_pointer_show();
+    scripted.x = 30;
+    scripted.y = 16;
     scripted.on_rest = [](int rests) {
         if (rests == 5) scripted.buttons = 1;
         if (rests == 9) scripted.buttons = 0;
     };
     EXPECT_EQ(driver.key_get(), library_key_mouse_click);
     EXPECT_EQ(scripted.rests, 9);
+    ASSERT_EQ(driver.mouse_click_poll(&click), 1);
+    EXPECT_EQ(click.x, 30);
+    EXPECT_EQ(click.y, 16);
+    EXPECT_EQ(driver.mouse_click_poll(&click), 0);
 }

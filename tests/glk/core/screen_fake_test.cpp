@@ -55,5 +55,6 @@ TEST(FakeScreen, ClicksCountOnlyWhileThePointerIsShownAndComeBeforeKeys) {
     ASSERT_EQ(mouse_click_poll(&click), 1);
     EXPECT_EQ(click.column, 5);
     EXPECT_EQ(click.row, 6);
+    EXPECT_EQ(mouse_click_poll(&click), 0) << "a reported click is given once";
     EXPECT_EQ(key_get(), 'q');
 }

@@ -10,7 +10,6 @@
 #include "glk/core/disk_name.h"
 #include "glk/core/event.h"
 #include "glk/core/settings.h"
-#include "glk/core/stream_record.h"
 #include "glk/core/styles.h"
 #include "glk/core/styles_rebuild.h"
 #include "glk/glk.h"
@@ -64,11 +63,7 @@ int program_main(int argc, char **argv, const program_build &build) {
         return 1;
     }
     start_library();
-    pathname_open_ready = 1;
-    if (parseStartupArgs(&startup_game_args)) {
-        pathname_open_ready = 0;
-        runOpenedGame();
-    }
+    if (parseStartupArgs(&startup_game_args)) runOpenedGame();
     glk_exit();
     return 0;
 }

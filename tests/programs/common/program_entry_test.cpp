@@ -23,7 +23,6 @@ int gHookAnswer = 1;
 int32_t gSettingsFileMl = 1;  // what the settings file sets ml to
 }  // namespace
 
-int pathname_open_ready = 0;
 style_word default_style_words[style_count];
 const game_option gameArgumentTable[] = {
     {"", 1, "filename: The game file to load."},
@@ -50,14 +49,12 @@ void char_tables_init() { gLog.push_back("char_tables_init"); }
 void windows_init() { gLog.push_back("windows_init"); }
 void timer_reset() { gLog.push_back("timer_reset"); }
 int parseStartupArgs(const game_args *args) {
-    std::string entry = "parseStartupArgs ready " + std::to_string(pathname_open_ready);
+    std::string entry = "parseStartupArgs";
     for (int i = 0; i < args->count; ++i) entry += std::string(" ") + args->args[i];
     gLog.push_back(entry);
     return gHookAnswer;
 }
-void runOpenedGame() {
-    gLog.push_back("runOpenedGame ready " + std::to_string(pathname_open_ready));
-}
+void runOpenedGame() { gLog.push_back("runOpenedGame"); }
 void glk_exit(void) { gLog.push_back("glk_exit"); }
 
 namespace {
@@ -108,8 +105,8 @@ TEST(ProgramEntry, StoryRunsAfterTheLibraryStarts) {
                            "char_tables_init",
                            "windows_init",
                            "timer_reset",
-                           "parseStartupArgs ready 1 /usr/games/vell-classic story.ulx",
-                           "runOpenedGame ready 0",
+                           "parseStartupArgs /usr/games/vell-classic story.ulx",
+                           "runOpenedGame",
                            "glk_exit",
                        }));
     EXPECT_EQ(run.printed, "");
@@ -123,10 +120,9 @@ TEST(ProgramEntry, FailedHookEndsThroughExitWithoutRunning) {
                            "char_tables_init",
                            "windows_init",
                            "timer_reset",
-                           "parseStartupArgs ready 1 /usr/games/vell-classic",
+                           "parseStartupArgs /usr/games/vell-classic",
                            "glk_exit",
                        }));
-    EXPECT_EQ(pathname_open_ready, 1);  // only a hook that succeeds lowers it
 }
 
 TEST(ProgramEntry, CommandLineStartsFromTheSettingsFile) {

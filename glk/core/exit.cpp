@@ -7,8 +7,8 @@
 #include "glk/core/attributes.h"
 #include "glk/glk.h"
 #include "glk/core/screen_driver.h"
-#include "glk/core/build_answers.h"
 #include "glk/core/prompt.h"
+#include "glk/core/sound_steps.h"
 #include "glk/core/stream_record.h"
 
 void (*interrupt_handler)(void) = nullptr;
@@ -20,7 +20,7 @@ void glk_tick(void) {}
 
 // Files complete on disk, the screen light grey on black, the display ended.
 [[noreturn]] static void exit_finish() {
-    installed_build_answers->sound_shutdown();
+    if (installed_sound_steps) installed_sound_steps->shutdown();
     streams_close_files();
     screen_background(attribute_from_colors(7, 0) | 0x20);
     screen_end();

@@ -30,7 +30,9 @@ std::string program_file() {
 
 }  // namespace
 
-const build_answers allegro_build_answers = {window_can_draw_images, sound_music_supported, sound_shutdown};
+const build_answers allegro_build_answers = {window_can_draw_images, sound_music_supported};
+
+const sound_steps allegro_build_sound = {sound_poll, sound_shutdown};
 
 const allegro_program_hooks allegro_build_hooks = {story_path, sound_suspend, sound_resume};
 
@@ -71,6 +73,6 @@ program_build allegro_build(const screen_driver *screen) {
         .schannel_rock = schannel_dispatch_rock,
         .answers = &allegro_build_answers,
         .graphics = &allegro_graphics_operations,
-        .sound_poll = sound_poll,
+        .sound = &allegro_build_sound,
     };
 }

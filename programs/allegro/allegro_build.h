@@ -19,9 +19,10 @@ program_build allegro_build(const screen_driver *screen);
 // Its parts.
 // The picture and sound-channel Glk functions of the Allegro layer.
 void allegro_build_add_functions(glk_function_table *table);
-// Text buffers and graphics windows draw pictures; modules play; sound is
-// taken down at exit.
+// Text buffers and graphics windows draw pictures; modules play.
 extern const build_answers allegro_build_answers;
+// The sound channels' poll in the event wait, and their end at exit.
+extern const sound_steps allegro_build_sound;
 // The story for the window's title; the sound around a shell escape.
 extern const allegro_program_hooks allegro_build_hooks;
 // The banner: whether pictures are shown depends on the installed build.

@@ -18,7 +18,7 @@ void program_install(const program_build &build) {
     char_tables_set_display_map(build.latin1_display_map);
     build_answers_install(build.answers);
     windows_install_graphics(build.graphics);
-    event_wait_install_sound_poll(build.sound_poll);
+    sound_steps_install(build.sound);
     glk_library_install(build.add_glk_functions, build.schannel_rock);
     installGlkHost(&library_glk_host);
     prompt_install_file_selector(file_select_sized);

@@ -9,12 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include "glk/core/build_answers.h"
 #include "glk/core/exit.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/fileref.h"
 #include "glk/core/message.h"
 #include "glk/core/prompt.h"
+#include "glk/core/sound_steps.h"
 #include "glk/core/stream_record.h"
 #include "tests/support/fake_screen.h"
 
@@ -41,10 +41,8 @@ void logged_end() {
     std::fflush(stderr);
 }
 
-int32_t no_images(uint32_t) { return 0; }
-int32_t no_music() { return 0; }
 void logged_sound_shutdown() { std::fputs("sound\n", stderr); }
-const build_answers kLoggedSound = {no_images, no_music, logged_sound_shutdown};
+const sound_steps kLoggedSound = {nullptr, logged_sound_shutdown};
 
 // The fake screen, with the two steps of the exit logged.
 screen_driver logged_screen() {
@@ -61,7 +59,7 @@ protected:
     std::vector<char> name;
     void SetUp() override {
         screen_driver_install(&kLoggedScreen);
-        build_answers_install(&kLoggedSound);
+        sound_steps_install(&kLoggedSound);
         char path[] = "/tmp/vell-exit-XXXXXX";
         int fd = mkstemp(path);
         ASSERT_GE(fd, 0);

@@ -7,6 +7,7 @@
 #include "glk/core/event.h"
 #include "glk/core/message.h"
 #include "glk/core/settings.h"
+#include "glk/core/sound_steps.h"
 #include "glk/windows/event_wait.h"
 #include "tests/glk/core/events_fakes.h"
 #include "tests/support/fake_screen.h"
@@ -16,7 +17,7 @@ namespace {
 class EventWait : public ::testing::Test {
 protected:
     void SetUp() override { event_fakes_reset(); }
-    void TearDown() override { event_sound_poll = nullptr; }
+    void TearDown() override { sound_steps_install(nullptr); }
 
     event_t select() {
         event_t ev{99, nullptr, 99, 99};
@@ -215,11 +216,15 @@ TEST_F(EventWait, StoreOutsideAWaitIsDropped) {
 TEST_F(EventWait, SoundHookIsPolledWhileWaitingForKeys) {
     static int polls;
     polls = 0;
-    event_sound_poll = [] {
-        if (++polls < 3) return 0;
-        event_store(evtype_SoundNotify, nullptr, 5, 9);
-        return 1;
+    static const sound_steps sound = {
+        .poll = [] {
+            if (++polls < 3) return 0;
+            event_store(evtype_SoundNotify, nullptr, 5, 9);
+            return 1;
+        },
+        .shutdown = [] {},
     };
+    sound_steps_install(&sound);
     event_t ev = select();
     EXPECT_EQ(ev.type, evtype_SoundNotify);
     EXPECT_EQ(ev.val2, 9u);

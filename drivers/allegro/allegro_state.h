@@ -6,6 +6,7 @@
 #include <allegro.h>
 
 #include <cstdint>
+#include <string>
 
 #include "drivers/allegro/allegro_colors.h"
 #include "drivers/allegro/allegro_surface.h"
@@ -13,6 +14,7 @@
 
 struct allegro_driver_state {
     bool started = false;
+    std::string title;                 // the window's, from the start
     int32_t screen_width = 640, screen_height = 480;  // the graphics mode
     bool double_buffer = true;
     BITMAP *back_buffer = nullptr;     // null without double buffering

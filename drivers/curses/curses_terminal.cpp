@@ -121,7 +121,8 @@ void blank_and_show() {
 
 }  // namespace
 
-void curses_screen_start() {
+// The terminal keeps its own title: the story is not named.
+void curses_screen_start(const char *) {
     if (d.active) return;
     std::setlocale(LC_CTYPE, "");
     d.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;

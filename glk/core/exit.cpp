@@ -1,4 +1,5 @@
-// glk_exit and the two trivial services, glk_tick and the interrupt handler.
+// The library's exit steps, and the two trivial services, glk_tick and the
+// interrupt handler.
 #include "glk/core/exit.h"
 
 #include <cstdio>
@@ -12,7 +13,6 @@
 #include "glk/core/stream_record.h"
 
 void (*interrupt_handler)(void) = nullptr;
-void (*exit_pager)() = nullptr;
 
 void glk_set_interrupt_handler(void (*func)(void)) { interrupt_handler = func; }
 
@@ -28,8 +28,7 @@ void glk_tick(void) {}
     std::exit(0);
 }
 
-void glk_exit(void) {
-    if (exit_pager) exit_pager();
+void library_exit() {
     prompt_key("Hit any key to exit.", 1);
     exit_finish();
 }

@@ -29,9 +29,14 @@ void allocate_game_args(int argc) {
     startup_game_args.args = slots.data();
 }
 
+// The first story argument, which the VM loads; null when none was named.
+const char *story_argument() {
+    return startup_game_args.count > 1 ? startup_game_args.args[1] : nullptr;
+}
+
 void start_library() {
     style_words_copy_defaults();
-    display_start();
+    display_start(story_argument());
     char_tables_init();
     windows_init();
     timer_reset();

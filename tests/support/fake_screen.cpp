@@ -115,7 +115,7 @@ bool fake_screen_called(const std::string &prefix) {
 
 static int32_t fake_display_kind() { return sState.kind; }
 
-static void fake_start() {
+static void fake_start(const char *) {
     log_call("screen_start");
     sState.started = true;
 }

@@ -138,7 +138,7 @@ int main(int argc, char **argv) {
     }
     screen_driver_install(&curses_screen_driver);
     setFatalDisplayRestoreHook(screen_restore_for_exit);
-    screen_start();
+    screen_start(nullptr);
     std::printf("text written while the display was active\n");
     draw_scene();
     report("ready");

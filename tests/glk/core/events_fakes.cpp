@@ -33,14 +33,15 @@ void event_fakes_reset() {
     sFakes = event_fakes_state{};
     fake_screen_reset(80, 25);
     // The window system's defaults (no windows), with the three operations
-    // the message line and the prompts use logged and the fake area.
+    // the message line and the prompts use logged, the fake area and the
+    // fake file selector.
     window_services_install(nullptr);
     static window_services services = *installed_window_services;
     services.update = fake_update;
     services.page = fake_page;
     services.area = fake_area;
+    services.file_select = fake_file_select;
     window_services_install(&services);
-    prompt_install_file_selector(fake_file_select);
     fake_screen().on_key_wait = [](int32_t milliseconds) {
         if (milliseconds > 0) fake_clock_advance(uint32_t(milliseconds));
     };

@@ -1,5 +1,7 @@
-// glk_exit and the interrupt path: the order of the steps, the files on
-// disk before the display ends, the newline and the status.
+// The library's part of glk_exit and the interrupt path: the order of the
+// steps, the files on disk before the display ends, the newline and the
+// status.  The window system's paging before it is tested with the whole
+// library (tests/programs/exit_pages_test.cpp).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -80,21 +82,17 @@ protected:
 };
 
 void handler() { std::fputs("handler\n", stderr); }
-void pager() { std::fputs("pager\n", stderr); }
 
-TEST_F(Exit, PagesAsksForAKeyThenClosesFilesAndEndsTheDisplay) {
-    exit_pager = pager;
-    EXPECT_EXIT((prepare(), glk_exit()), testing::ExitedWithCode(0),
-                "^pager\n"
-                "prompt 'Hit any key to exit.' reverse 1\n"
+TEST_F(Exit, AsksForAKeyThenClosesFilesAndEndsTheDisplay) {
+    EXPECT_EXIT((prepare(), library_exit()), testing::ExitedWithCode(0),
+                "^prompt 'Hit any key to exit.' reverse 1\n"
                 "sound\n"
                 "background 08000020\n"
                 "end, file holds 'transcript'\n"
                 "\n$");
 }
 
-TEST_F(Exit, InterruptRunsTheHandlerAndSkipsThePagerAndThePrompt) {
-    exit_pager = pager;
+TEST_F(Exit, InterruptRunsTheHandlerAndSkipsThePrompt) {
     glk_set_interrupt_handler(handler);
     EXPECT_EQ(interrupt_handler, &handler);
     EXPECT_EXIT((prepare(), library_interrupt_exit()), testing::ExitedWithCode(0),

@@ -44,7 +44,7 @@ int32_t logged_banner(int32_t credits) {
     return 1;
 }
 void style_words_copy_defaults() { gLog.push_back("style_words_copy_defaults"); }
-void display_start() { gLog.push_back("display_start ml " + std::to_string(library_settings.ml)); }
+void display_start(const char *) { gLog.push_back("display_start ml " + std::to_string(library_settings.ml)); }
 void char_tables_init() { gLog.push_back("char_tables_init"); }
 void windows_init() { gLog.push_back("windows_init"); }
 void timer_reset() { gLog.push_back("timer_reset"); }

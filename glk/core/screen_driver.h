@@ -81,10 +81,10 @@ extern const screen_driver *installed_screen_driver;
 
 #define SCREEN_OPERATION(result, name, parameters, arguments) \
     inline result name parameters { return installed_screen_driver->name arguments; }
-#define SCREEN_OPTIONAL_OPERATION(result, name, parameters, arguments)         \
-    inline result name parameters {                                            \
+#define SCREEN_OPTIONAL_OPERATION(result, name, parameters, arguments)                      \
+    inline result name parameters {                                                         \
         if (installed_screen_driver->name) return installed_screen_driver->name arguments; \
-        return result();                                                       \
+        return result();                                                                    \
     }
 #define SCREEN_UNWRAPPED_OPERATION(result, name, parameters, arguments)
 #include "glk/core/screen_operations.def"

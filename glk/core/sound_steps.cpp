@@ -1,3 +1,4 @@
+// The sound steps the program installed; none until it does.
 #include "glk/core/sound_steps.h"
 
 const sound_steps *installed_sound_steps = nullptr;

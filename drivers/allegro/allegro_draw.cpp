@@ -103,7 +103,7 @@ void allegro_screen_move(int32_t row, int32_t column) {
     d.y = clamp_position(int64_t(row) * s.cell_height);
 }
 
-void allegro_put_string(const char *text) {
+void allegro_screen_put_string(const char *text) {
     const char *run = text;
     for (;;) {
         size_t length = std::strcspn(run, "\n\r");
@@ -117,23 +117,23 @@ void allegro_put_string(const char *text) {
     }
 }
 
-void allegro_put_char(int32_t ch) {
+void allegro_screen_put_char(int32_t ch) {
     char text[2] = {char(ch & 0xFF), '\0'};
-    allegro_put_string(text);
+    allegro_screen_put_string(text);
 }
 
-void allegro_attr_set(text_attribute a) { d.attribute = a; }
-void allegro_attr_on(text_attribute flags) { d.attribute |= flags; }
+void allegro_screen_attr_set(text_attribute a) { d.attribute = a; }
+void allegro_screen_attr_on(text_attribute flags) { d.attribute |= flags; }
 
-text_attribute allegro_background(text_attribute a) {
+text_attribute allegro_screen_background(text_attribute a) {
     d.clear_color = background_color(a);
     return a;
 }
 
-void allegro_draw_cursor() {
+void allegro_screen_draw_cursor() {
     if (s.target && d.font && !d.cursor_hidden)
         invert_block(d.x, d.y, text_length(d.font, "_"), text_height(d.font));
     allegro_screen_refresh();
 }
 
-void allegro_hide_cursor() { d.cursor_hidden = true; }
+void allegro_screen_hide_cursor() { d.cursor_hidden = true; }

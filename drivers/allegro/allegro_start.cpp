@@ -1,7 +1,7 @@
 // Taking the display and giving it back: start-up with its messages and
-// exit statuses, suspend and resume around the shell escape, and the ways
-// out (the signals both programs take alike, and the window's close
-// button).
+// exit statuses, the window's title, suspend and resume around the shell
+// escape with the sound that runs on the same system, and the ways out (the
+// signals both programs take alike, and the window's close button).
 #include <X11/Xlib.h>
 #include <pthread.h>
 
@@ -17,6 +17,7 @@
 #include "drivers/allegro/allegro_state.h"
 #include "drivers/allegro/font_convert.h"
 #include "drivers/allegro/font_datafile.h"
+#include "drivers/allegro/sound_channels.h"
 #include "glk/core/echo_visible.h"
 #include "glk/core/ending_signals.h"
 #include "glk/core/event.h"
@@ -109,22 +110,13 @@ void install_ways_out() {
 
 // Named before the window opens, so that it never shows the library's
 // default title.
-void name_the_window() {
-    const allegro_program_hooks *hooks = allegro_installed_hooks;
-    std::string title = allegro_window_title(hooks && hooks->story_path ? hooks->story_path() : nullptr);
-    set_window_title(title.c_str());
-}
+void name_the_window() { set_window_title(d.title.c_str()); }
 
-// The program's sound goes down before the system it runs on.
-void before_system_down() {
-    const allegro_program_hooks *hooks = allegro_installed_hooks;
-    if (hooks && hooks->before_suspend) hooks->before_suspend();
-}
+// The sound runs on the same Allegro system: it goes down before the
+// system does, and starts again once the system is back.
+void before_system_down() { sound_suspend(); }
 
-void after_system_up() {
-    const allegro_program_hooks *hooks = allegro_installed_hooks;
-    if (hooks && hooks->after_resume) hooks->after_resume();
-}
+void after_system_up() { sound_resume(); }
 
 // Starts Allegro with 8-bit text, so that bytes 128-255 reach the font as
 // the story's Latin-1 characters.
@@ -157,7 +149,20 @@ FONT *datafile_font(int32_t number, int32_t width, int32_t height) {
 
 }  // namespace
 
-void allegro_screen_start() {
+std::string allegro_window_title(const char *story_path) {
+    std::string title = "vell";
+    if (!story_path || !*story_path) return title;
+    std::string name = story_path;
+    size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.empty()) return title;
+    // A control character would reach the window manager as it is.
+    for (char &c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return title + " - " + name;
+}
+
+void allegro_screen_start(const char *story_path) {
     const library_settings_record &options = library_settings;
     surface_size mode = resolution_size(options.res);
     d.screen_width = mode.width;
@@ -165,6 +170,7 @@ void allegro_screen_start() {
     if (options.fl) list_fonts();
     require_display();
     if (!start_library()) fail_graphics_mode();
+    d.title = allegro_window_title(story_path);
     name_the_window();
     install_keyboard();
     d.mouse_found = install_mouse() > 0;
@@ -204,7 +210,7 @@ void allegro_screen_start() {
     d.attribute = 0;
     d.colors = text_colors{palette_pixel(options.fg), palette_pixel(0), 0};
     d.clear_color = palette_pixel(options.bg);
-    d.pointer_shown = d.click_waiting = d.button_down = false;
+    d.pointer_shown = d.click_waiting = d.click_reported = d.button_down = false;
     d.started = true;
     allegro_screen_clear();
 }

@@ -6,6 +6,7 @@
 #include <allegro.h>
 
 #include <cstdint>
+#include <string>
 
 #include "drivers/allegro/allegro_colors.h"
 #include "drivers/allegro/allegro_surface.h"
@@ -13,6 +14,7 @@
 
 struct allegro_driver_state {
     bool started = false;
+    std::string title;                 // the window's, from the start
     int32_t screen_width = 640, screen_height = 480;  // the graphics mode
     bool double_buffer = true;
     BITMAP *back_buffer = nullptr;     // null without double buffering
@@ -31,7 +33,10 @@ struct allegro_driver_state {
     bool dvorak = false;
     library_key_code held_key = -1;    // read past the pans, not yet taken; -1 none
     bool mouse_found = false, pointer_shown = false;
-    bool click_waiting = false, button_down = false;
+    click_record click{};              // the last click completed
+    bool click_waiting = false;        // it waits for key_get
+    bool click_reported = false;       // key_get reported it; mouse_click_poll gives it
+    bool button_down = false;
 };
 
 extern allegro_driver_state allegro_driver;
@@ -62,35 +67,14 @@ int64_t allegro_last_rest_ms();
 // calls it; so do tests with a memory bitmap.
 void allegro_surface_attach(BITMAP *target, FONT *font, int32_t width, int32_t height);
 
-// The screen-driver operations, installed through allegro_screen_driver.
-void allegro_screen_start();
-void allegro_screen_end();
-void allegro_screen_suspend();
-void allegro_screen_resume();
-void allegro_restore_for_exit();
-void allegro_cells_to_pixels(int32_t *x, int32_t *y);
-int32_t allegro_screen_columns();
-int32_t allegro_screen_rows();
-void allegro_pointer_show();
-void allegro_pointer_hide();
-int32_t allegro_mouse_available();
-int32_t allegro_click_poll();
-void allegro_screen_clear();
-void allegro_screen_clear_to_eol();
-void allegro_screen_refresh();
-void allegro_screen_redraw_all();
-void allegro_screen_move(int32_t row, int32_t column);
-void allegro_screen_capture();
-void allegro_put_string(const char *text);
-void allegro_put_char(int32_t ch);
-void allegro_attr_set(text_attribute a);
-void allegro_attr_on(text_attribute flags);
-text_attribute allegro_background(text_attribute a);
-void allegro_draw_cursor();
-void allegro_hide_cursor();
-int32_t allegro_key_available();
-int32_t allegro_key_wait(int32_t milliseconds);
-library_key_code allegro_key_get();
+// The screen-driver operations, allegro_<operation>, of which
+// allegro_screen_driver is made.
+#define SCREEN_OPERATION(result, name, parameters, arguments) result allegro_##name parameters;
+#include "glk/core/screen_operations.def"
+
+// Looks for a completed click while the pointer shows; true while one waits
+// for key_get.
+bool allegro_click_waits();
 
 // Moves the view over a surface larger than the screen by the character of
 // a keypad key, then presents it.

@@ -55,7 +55,7 @@ void allegro_screen_pan(int32_t character) {
 }
 
 int32_t allegro_key_available() {
-    if (allegro_click_poll()) return 1;
+    if (allegro_click_waits()) return 1;
     return key_held() ? 1 : 0;
 }
 
@@ -76,9 +76,11 @@ int32_t allegro_key_wait(int32_t milliseconds) {
 }
 
 library_key_code allegro_key_get() {
+    d.click_reported = false;
     for (;;) {
-        if (allegro_click_poll()) {
+        if (allegro_click_waits()) {
             d.click_waiting = false;
+            d.click_reported = true;
             return library_key_mouse_click;
         }
         library_key_code code = take_key();

@@ -18,13 +18,13 @@ int32_t scaled(int position, int32_t cells, int32_t pixels) {
 
 }  // namespace
 
-void allegro_pointer_show() {
+void allegro_mouse_pointer_show() {
     if (d.pointer_shown) return;
     d.pointer_shown = true;
     allegro_input.pointer_visible(true);
 }
 
-void allegro_pointer_hide() {
+void allegro_mouse_pointer_hide() {
     if (!d.pointer_shown) return;
     d.pointer_shown = false;
     allegro_input.pointer_visible(false);
@@ -32,23 +32,31 @@ void allegro_pointer_hide() {
 
 int32_t allegro_mouse_available() { return d.mouse_found ? 1 : 0; }
 
-int32_t allegro_click_poll() {
-    if (!d.pointer_shown) return 0;
-    if (d.click_waiting) return 1;
+bool allegro_click_waits() {
+    if (!d.pointer_shown) return false;
+    if (d.click_waiting) return true;
     int dx = 0, dy = 0;
     if (allegro_input.buttons()) {
         d.button_down = true;
         allegro_input.movement(&dx, &dy);   // restarts the counters
-        return 0;
+        return false;
     }
-    if (!d.button_down) return 0;
+    if (!d.button_down) return false;
     d.button_down = false;
     allegro_input.movement(&dx, &dy);
-    if (std::abs(int64_t(dx)) > kClickSlack || std::abs(int64_t(dy)) > kClickSlack) return 0;
+    if (std::abs(int64_t(dx)) > kClickSlack || std::abs(int64_t(dy)) > kClickSlack) return false;
     int x = 0, y = 0;
     allegro_input.position(&x, &y);
     // The physical screen spans the whole virtual grid; the pan is not added.
-    click_position = {x, y, scaled(x, d.columns, d.screen_width), scaled(y, d.rows, d.screen_height)};
+    d.click = {x, y, scaled(x, d.columns, d.screen_width), scaled(y, d.rows, d.screen_height)};
     d.click_waiting = true;
+    d.click_reported = false;
+    return true;
+}
+
+int32_t allegro_mouse_click_poll(click_record *click) {
+    if (!d.click_reported && !allegro_click_waits()) return 0;
+    d.click_reported = false;
+    *click = d.click;
     return 1;
 }

@@ -98,15 +98,33 @@ void read_pending_input() {
         if (read_input(0) == input::none) return;
 }
 
+// Looks for a completed click while the pointer shows; true while one waits.
+bool click_waits() {
+    if (!d.pointer_shown) return false;
+    if (d.click_pending) return true;
+    read_pending_input();
+    int32_t column = 0, row = 0;
+    d.click_pending = mousedrv_click(&column, &row) != 0;
+    if (!d.click_pending) return false;
+    // Pointer coordinates span 640 x 200 whatever the screen size; the cell
+    // is the one the terminal reported.
+    d.click.x = d.columns > 0 ? column * 640 / d.columns : 0;
+    d.click.y = d.rows > 0 ? row * 200 / d.rows : 0;
+    d.click.column = column;
+    d.click.row = row;
+    d.click_reported = false;
+    return true;
+}
+
 }  // namespace
 
-void curses_pointer_show() {
+void curses_mouse_pointer_show() {
     if (d.pointer_shown) return;
     d.pointer_shown = true;
     mousedrv_show();
 }
 
-void curses_pointer_hide() {
+void curses_mouse_pointer_hide() {
     if (!d.pointer_shown) return;
     d.pointer_shown = false;
     mousedrv_hide();
@@ -114,26 +132,17 @@ void curses_pointer_hide() {
 
 int32_t curses_mouse_available() { return d.have_mouse ? 1 : 0; }
 
-int32_t curses_click_poll() {
-    if (!d.pointer_shown) return 0;
-    if (d.click_pending) return 1;
-    read_pending_input();
-    int32_t column = 0, row = 0;
-    d.click_pending = mousedrv_click(&column, &row) != 0;
-    if (!d.click_pending) return 0;
-    // Pointer coordinates span 640 x 200 whatever the screen size; the cell
-    // is the one the terminal reported.
-    click_position.x = d.columns > 0 ? column * 640 / d.columns : 0;
-    click_position.y = d.rows > 0 ? row * 200 / d.rows : 0;
-    click_position.column = column;
-    click_position.row = row;
+int32_t curses_mouse_click_poll(click_record *click) {
+    if (!d.click_reported && !click_waits()) return 0;
+    d.click_reported = false;
+    *click = d.click;
     return 1;
 }
 
 int32_t curses_key_available() {
     if (!d.active) return 0;
     read_pending_input();
-    if (curses_click_poll()) return 1;
+    if (click_waits()) return 1;
     return d.key_waiting ? 1 : 0;
 }
 
@@ -149,8 +158,10 @@ int32_t curses_key_wait(int32_t milliseconds) {
 }
 
 library_key_code curses_key_get() {
-    if (curses_click_poll()) {
+    d.click_reported = false;
+    if (click_waits()) {
         d.click_pending = false;
+        d.click_reported = true;
         return library_key_mouse_click;
     }
     while (!d.key_waiting)

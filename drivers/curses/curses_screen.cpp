@@ -111,19 +111,19 @@ void curses_place_cursor() {
 
 
 void curses_cells_to_pixels(int32_t *, int32_t *) {}
-int32_t curses_columns() { return d.columns; }
-int32_t curses_rows() { return d.rows; }
+int32_t curses_screen_columns() { return d.columns; }
+int32_t curses_screen_rows() { return d.rows; }
 
-void curses_clear() {
+void curses_screen_clear() {
     for (int32_t r = 0; r < d.rows; r++) clear_row_from(r, 0);
     d.row = d.column = 0;
 }
 
-void curses_clear_to_eol() {
+void curses_screen_clear_to_eol() {
     if (inside(d.row, d.column)) clear_row_from(d.row, d.column);
 }
 
-void curses_refresh() {
+void curses_screen_refresh() {
     if (!d.active) return;
     if (d.full_repaint) {
         clearok(curscr, TRUE);
@@ -133,32 +133,32 @@ void curses_refresh() {
     wrefresh(stdscr);
 }
 
-void curses_redraw_all() { d.full_repaint = true; }
+void curses_screen_redraw_all() { d.full_repaint = true; }
 
-void curses_move(int32_t row, int32_t column) {
+void curses_screen_move(int32_t row, int32_t column) {
     if (!inside(row, column)) return;   // refused: the position stays
     d.row = row;
     d.column = column;
 }
 
-void curses_put_string(const char *text) {
+void curses_screen_put_string(const char *text) {
     for (const char *p = text; *p; p++)
         if (!put_byte(uint8_t(*p))) break;
 }
 
-void curses_put_char(int32_t ch) { put_byte(uint8_t(ch)); }
+void curses_screen_put_char(int32_t ch) { put_byte(uint8_t(ch)); }
 
-void curses_attr_set(text_attribute a) { d.attribute = a; }
-void curses_attr_on(text_attribute flags) { d.attribute |= flags; }
+void curses_screen_attr_set(text_attribute a) { d.attribute = a; }
+void curses_screen_attr_on(text_attribute flags) { d.attribute |= flags; }
 
-text_attribute curses_background(text_attribute a) {
+text_attribute curses_screen_background(text_attribute a) {
     d.default_blank = a;
     return a;
 }
 
-void curses_draw_cursor() {}
+void curses_screen_draw_cursor() {}
 
-void curses_capture() {
+void curses_screen_capture() {
     std::FILE *file = capture_file_create(&d.capture_counter);
     if (!file) return;
     capture_write_rows(file, screen_text());

@@ -18,7 +18,10 @@ struct curses_driver_state {
     text_attribute saved_background = 0;  // default_blank while suspended
     curses_color_caps caps;
     bool utf8 = false;               // the locale can show any character
-    bool have_mouse = false, pointer_shown = false, click_pending = false;
+    bool have_mouse = false, pointer_shown = false;
+    click_record click{};            // the last click completed
+    bool click_pending = false;      // it waits for key_get
+    bool click_reported = false;     // key_get reported it; mouse_click_poll gives it
     int32_t capture_counter = 0;
     curses_named_key_codes named_keys;
     key_reader reader;               // bytes of the input being decoded
@@ -34,31 +37,10 @@ void curses_place_cursor();
 // Draws one blank in default_blank's colours (for clears).
 void curses_draw_blank(int32_t row, int32_t column);
 
-// The driver's operations (collected into curses_screen_driver).
-void curses_start();
-void curses_end();
-void curses_suspend();
-void curses_resume();
-void curses_restore_for_exit();
-void curses_cells_to_pixels(int32_t *x, int32_t *y);
-int32_t curses_columns();
-int32_t curses_rows();
-void curses_pointer_show();
-void curses_pointer_hide();
-int32_t curses_mouse_available();
-int32_t curses_click_poll();
-void curses_clear();
-void curses_clear_to_eol();
-void curses_refresh();
-void curses_redraw_all();
-void curses_move(int32_t row, int32_t column);
-void curses_capture();
-void curses_put_string(const char *text);
-void curses_put_char(int32_t ch);
-void curses_attr_set(text_attribute a);
-void curses_attr_on(text_attribute flags);
-text_attribute curses_background(text_attribute a);
-void curses_draw_cursor();
-int32_t curses_key_available();
-int32_t curses_key_wait(int32_t milliseconds);
-library_key_code curses_key_get();
+// The driver's operations, curses_<operation>, of which curses_screen_driver
+// is made.  The terminal's cursor shows wherever it stands: the driver has
+// none of the optional operations.
+#define SCREEN_OPERATION(result, name, parameters, arguments) result curses_##name parameters;
+#define SCREEN_OPTIONAL_OPERATION(result, name, parameters, arguments) \
+    constexpr result(*curses_##name) parameters = nullptr;
+#include "glk/core/screen_operations.def"

@@ -115,13 +115,14 @@ void set_input_modes() {
 
 // Fills every cell with default_blank and shows it.
 void blank_and_show() {
-    curses_clear();
-    curses_refresh();
+    curses_screen_clear();
+    curses_screen_refresh();
 }
 
 }  // namespace
 
-void curses_start() {
+// The terminal keeps its own title: the story is not named.
+void curses_screen_start(const char *) {
     if (d.active) return;
     std::setlocale(LC_CTYPE, "");
     d.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -147,19 +148,19 @@ void curses_start() {
     d.default_blank = attribute_from_colors(library_settings.fg, library_settings.bg) | ' ';
     d.named_keys = curses_resolve_named_keys();
     d.have_mouse = mousedrv_reset() != 0;
-    d.pointer_shown = d.click_pending = false;
+    d.pointer_shown = d.click_pending = d.click_reported = false;
     blank_and_show();
 }
 
-void curses_end() {
+void curses_screen_end() {
     if (!d.active) return;
-    curses_pointer_hide();
+    curses_mouse_pointer_hide();
     blank_and_show();
     d.active = false;
     give_terminal_back(true);
 }
 
-void curses_suspend() {
+void curses_screen_suspend() {
     if (!d.active) return;
     d.saved_background = d.default_blank;
     d.default_blank = attribute_from_colors(7, 0) | ' ';
@@ -174,7 +175,7 @@ void curses_restore_for_exit() {
     give_terminal_back(true);
 }
 
-void curses_resume() {
+void curses_screen_resume() {
     if (!d.active || sTerminalTaken) return;
     keep_standard_output();
     sTerminalTaken = 1;

@@ -43,7 +43,6 @@ struct blorb_chunk_entry {
     uint32_t start;     // file offset of the chunk header
     uint32_t datapos;   // file offset of the data
     void *ptr;          // loaded data, null until loaded
-    int32_t auxdatnum;  // -1
 };
 
 struct blorb_resource_entry {
@@ -73,7 +72,6 @@ struct blorb_chunk_result {
 };
 
 uint32_t blorb_init();
-uint32_t blorb_init_wrapper();
 uint32_t blorb_open_map(strid_t file, blorb_map **newmap);
 uint32_t blorb_close_map(blorb_map *map);
 uint32_t blorb_chunk_by_number(blorb_map *map, uint32_t method, blorb_chunk_result *res,

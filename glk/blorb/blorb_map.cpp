@@ -73,7 +73,6 @@ uint32_t scanChunks(strid_t file, uint64_t total, blorb_chunk_entry **table, uin
         const uint32_t dataLength = readWord(header + 4);
         entry.start = uint32_t(position);
         entry.ptr = nullptr;
-        entry.auxdatnum = -1;
         if (entry.type == blorb_ID_FORM) {
             // A nested form is handed out whole, with its own header.
             entry.datapos = entry.start;
@@ -152,7 +151,6 @@ void *blorb_mem_resize(void *ptr, uint32_t size) { return std::realloc(ptr, size
 void blorb_mem_free(void *ptr) { std::free(ptr); }
 
 uint32_t blorb_init() { return blorb_err_None; }
-uint32_t blorb_init_wrapper() { return blorb_init(); }
 
 uint32_t blorb_open_map(strid_t file, blorb_map **newmap) {
     *newmap = nullptr;

@@ -4,9 +4,8 @@ namespace {
 
 int32_t no_images(uint32_t) { return 0; }
 int32_t no_music() { return 0; }
-void no_sound() {}
 
-const build_answers kNothing = {no_images, no_music, no_sound};
+const build_answers kNothing = {no_images, no_music};
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// What each program answers for its own pictures and sounds, where the
-// library's common parts need it: gestalt, and the sound's part in exit.
+// What each program answers for its own pictures and sounds when the story
+// asks gestalt.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,9 @@ struct build_answers {
     int32_t (*window_can_draw_images)(uint32_t wintype);
     // Whether tracker modules play (gestalt SoundMusic).
     int32_t (*sound_music_supported)();
-    // Stops every sound before the program ends.
-    void (*sound_shutdown)();
 };
 
 // Installed by the program at start-up; until then nothing can draw
-// pictures or play music, and there is no sound to stop.
+// pictures or play music.
 void build_answers_install(const build_answers *answers);
 extern const build_answers *installed_build_answers;

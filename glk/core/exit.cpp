@@ -1,4 +1,5 @@
-// glk_exit and the two trivial services, glk_tick and the interrupt handler.
+// The library's exit steps, and the two trivial services, glk_tick and the
+// interrupt handler.
 #include "glk/core/exit.h"
 
 #include <cstdio>
@@ -7,12 +8,11 @@
 #include "glk/core/attributes.h"
 #include "glk/glk.h"
 #include "glk/core/screen_driver.h"
-#include "glk/core/build_answers.h"
 #include "glk/core/prompt.h"
+#include "glk/core/sound_steps.h"
 #include "glk/core/stream_record.h"
 
 void (*interrupt_handler)(void) = nullptr;
-void (*exit_pager)() = nullptr;
 
 void glk_set_interrupt_handler(void (*func)(void)) { interrupt_handler = func; }
 
@@ -20,7 +20,7 @@ void glk_tick(void) {}
 
 // Files complete on disk, the screen light grey on black, the display ended.
 [[noreturn]] static void exit_finish() {
-    installed_build_answers->sound_shutdown();
+    if (installed_sound_steps) installed_sound_steps->shutdown();
     streams_close_files();
     screen_background(attribute_from_colors(7, 0) | 0x20);
     screen_end();
@@ -28,8 +28,7 @@ void glk_tick(void) {}
     std::exit(0);
 }
 
-void glk_exit(void) {
-    if (exit_pager) exit_pager();
+void library_exit() {
     prompt_key("Hit any key to exit.", 1);
     exit_finish();
 }

@@ -8,15 +8,6 @@
 
 #include "glk/core/screen_driver.h"
 
-// The full-screen file selector that up-arrow opens while a file name is
-// typed: it starts in `start_directory` with the typed name in `name` (a C
-// string in a buffer of `size` bytes) and the filter `pattern`, and answers
-// 1 with the chosen path in `name` (never longer than size - 1) or 0 when
-// the player cancels.  The program installs it.
-using file_selector = int32_t (*)(const char *start_directory, char *name, size_t size,
-                                  const char *pattern, int32_t flags);
-void prompt_install_file_selector(file_selector select);
-
 // The first non-zero key after showing the prompt (optionally in reverse
 // video); 0xFFFF for a click.
 library_key_code prompt_key(const char *prompt, int reverse);

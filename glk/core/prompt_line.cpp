@@ -62,21 +62,18 @@ static char *selector_pattern(const prompt_editor *editor) {
     return pattern;
 }
 
-static file_selector sFileSelector = nullptr;
-
-void prompt_install_file_selector(file_selector select) { sFileSelector = select; }
-
-// The file selector replaces the answer with the chosen path, which it
-// keeps within the answer's capacity; cancelling it cancels the prompt, and
-// so does up-arrow when no selector is installed.
+// The file selector (the window services hand it down from the setup
+// screens) replaces the answer with the chosen path, which it keeps within
+// the answer's capacity; cancelling it cancels the prompt, and so does
+// up-arrow when there is no selector.
 static void editor_select_file(prompt_editor *editor) {
     char *pattern = selector_pattern(editor);
     const size_t size = size_t(editor->capacity) + 1;
     char *name = static_cast<char *>(std::calloc(size, 1));
     int32_t chosen = 0;
-    if (pattern && name && sFileSelector) {
+    if (pattern && name) {
         std::memcpy(name, editor->text, size_t(editor->length));
-        chosen = sFileSelector(".", name, size, pattern, 0);
+        chosen = installed_window_services->file_select(".", name, size, pattern, 0);
         name[size - 1] = '\0';
     }
     size_t length = name ? std::strlen(name) : 0;

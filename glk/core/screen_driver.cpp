@@ -1,13 +1,11 @@
-// The installed screen driver, and what every driver shares: the click
-// record and formatted drawing.
+// The installed screen driver, and what every driver shares: formatted
+// drawing.
 #include "glk/core/screen_driver.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-click_record click_position;
 
 const screen_driver *installed_screen_driver = nullptr;
 

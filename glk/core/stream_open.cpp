@@ -13,8 +13,6 @@
 #include "glk/core/stream_record.h"
 #include "glk/dispatch/dispatch.h"
 
-int pathname_open_ready = 0;
-
 namespace {
 
 // open(2) flags of each Glk file mode: ReadWrite creates a missing file
@@ -214,11 +212,6 @@ stream_record *stream_open_pathname(const char *pathname, glui32 textmode, glui3
     }
     str->file = file;
     return str;
-}
-
-stream_record *open_pathname_if_ready(const char *pathname, glui32 textmode, glui32 rock) {
-    if (!pathname_open_ready) return nullptr;
-    return stream_open_pathname(pathname, textmode ? 1 : 0, rock);
 }
 
 strid_t glk_stream_open_memory(char *buf, glui32 buflen, glui32 fmode, glui32 rock) {

@@ -61,9 +61,6 @@ struct stream_record {
 extern stream_record *stream_list;
 extern stream_record *current_stream;
 
-// Raised by the program entry while the VM's start-up hook runs.
-extern int pathname_open_ready;
-
 stream_record *stream_create_record(glui32 kind, glui32 readable, glui32 writable, glui32 rock);
 void stream_delete_record(stream_record *str);
 void stream_fill_result(const stream_record *str, stream_result_t *result);
@@ -86,7 +83,6 @@ stream_record *stream_open_window(window_record *win);
 // `pathname` is a name as it is on disk (the story file's, from the command
 // line), not a Latin-1 name of the library.
 stream_record *stream_open_pathname(const char *pathname, glui32 textmode, glui32 rock);
-stream_record *open_pathname_if_ready(const char *pathname, glui32 textmode, glui32 rock);
 
 void stream_put_char(stream_record *str, unsigned char ch);
 void stream_put_buffer(stream_record *str, const char *buf, glui32 len);

@@ -37,4 +37,4 @@ void styles_rebuild() {
     screen_background((background & ~text_attribute(attribute_bright_foreground)) | ' ');
 }
 
-void display_start() { screen_start(); }
+void display_start(const char *story_path) { screen_start(story_path); }

@@ -22,5 +22,6 @@ uint8_t style_color_attribute(style_word w);
 // screen's background.
 void styles_rebuild();
 
-// Starts the display once the options and the settings file are settled.
-void display_start();
+// Starts the display once the options and the settings file are settled;
+// `story_path` is the story the command line named, or null.
+void display_start(const char *story_path);

@@ -11,10 +11,19 @@ const text_attribute *no_style_attributes(winid_t) { return nullptr; }
 void nothing_to_update() {}
 void nothing_to_page(int32_t) {}
 window_box no_area() { return window_box{0, 0, 0, 0}; }
+int32_t no_file_select(const char *, char *, size_t, const char *, int32_t) { return 0; }
 
 const window_services kNoWindows = {
-    no_output,     no_echo_to_drop,   no_line_request, no_echo_stream, no_style,
-    no_style_attributes, nothing_to_update, nothing_to_page, no_area,
+    .put_char = no_output,
+    .drop_echo = no_echo_to_drop,
+    .line_request_pending = no_line_request,
+    .echo_stream = no_echo_stream,
+    .style_set = no_style,
+    .style_attributes = no_style_attributes,
+    .update = nothing_to_update,
+    .page = nothing_to_page,
+    .area = no_area,
+    .file_select = no_file_select,
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
 // What the library's lower parts ask of the window system above them: the
-// window side of window streams, and bringing the windows up to date and
-// paging them before the message line prompts.  windows_init installs the
-// window system's own; until then no window exists, so window streams write
-// nowhere and there is nothing to update or page.
+// window side of window streams, bringing the windows up to date and paging
+// them before the message line prompts, and the file selector of the setup
+// screens above it.  windows_init installs the window system's own; until
+// then no window exists, so window streams write nowhere, there is nothing
+// to update or page, and no selector opens.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "glk/core/attributes.h"
@@ -16,6 +18,14 @@ struct window_box {
 };
 
 inline bool box_is_empty(const window_box &b) { return b.left >= b.right || b.top >= b.bottom; }
+
+// The full-screen file selector that up-arrow opens while a line is typed:
+// it starts in `start_directory` with the typed name in `name` (a C string
+// in a buffer of `size` bytes) and the filter `pattern`, and answers 1 with
+// the chosen path in `name` (never longer than size - 1) or 0 when the
+// player cancels.
+using file_selector = int32_t (*)(const char *start_directory, char *name, size_t size,
+                                  const char *pattern, int32_t flags);
 
 struct window_services {
     // Window streams: the output, the echo stream and its clean-up, whether
@@ -34,6 +44,8 @@ struct window_services {
     void (*update)();
     void (*page)(int32_t show_all);
     window_box (*area)();
+    // The line prompt's file selector; 0 (cancelled) when there is none.
+    file_selector file_select;
 };
 
 void window_services_install(const window_services *services);

@@ -6,15 +6,12 @@
 #include "glk/core/message.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/settings.h"
+#include "glk/core/sound_steps.h"
 #include "glk/windows/keymaps.h"
 #include "glk/windows/windows.h"
 
-int32_t (*event_sound_poll)() = nullptr;
-
-void event_wait_install_sound_poll(int32_t (*poll)()) { event_sound_poll = poll; }
-
 static bool sound_waits_for_keys() {
-    return event_sound_poll != nullptr && library_settings.sound != 0;
+    return installed_sound_steps != nullptr && library_settings.sound != 0;
 }
 
 // With the timer on: a key if one waits, else sleep until the due time (or
@@ -23,15 +20,15 @@ static library_key_code read_input_with_timer() {
     library_key_code key = 0;
     if (!key_available()) {
         int32_t wait = timer_wait_ms();
-        if (event_sound_poll != nullptr && wait > event_sound_poll_ms) wait = event_sound_poll_ms;
+        if (installed_sound_steps != nullptr && wait > event_sound_poll_ms) wait = event_sound_poll_ms;
         if (wait > 0) key_wait(wait);
     }
     // Sounds are polled only in a pass that read no key, so that a key's
     // event never overwrites a SoundNotify stored in the same pass.
     if (key_available())
         key = key_get();
-    else if (event_sound_poll != nullptr)
-        event_sound_poll();
+    else if (installed_sound_steps != nullptr)
+        installed_sound_steps->poll();
     return key;
 }
 
@@ -41,7 +38,7 @@ static library_key_code read_input_with_sound() {
     for (;;) {
         event_interrupt_check();
         if (key_available()) return key_get();
-        if (event_sound_poll()) return 0;
+        if (installed_sound_steps->poll()) return 0;
         key_wait(event_sound_poll_ms);
     }
 }
@@ -75,7 +72,8 @@ void glk_select(event_t *event) {
         event_interrupt_check();
         if (key == library_key_mouse_click) {
             message_clear_notice();
-            if (mouse_hit_test()) place_cursor = true;
+            click_record click;
+            if (mouse_click_poll(&click) && mouse_hit_test(click)) place_cursor = true;
         } else if (key != 0) {
             message_clear_notice();
             key_dispatch(key);
@@ -97,7 +95,7 @@ void glk_select_poll(event_t *event) {
     windows_update();
     cursor_to_focus();
     screen_refresh();
-    bool sound_ended = event_sound_poll != nullptr && event_sound_poll() != 0;
+    bool sound_ended = installed_sound_steps != nullptr && installed_sound_steps->poll() != 0;
     if (!sound_ended && timer_interval != 0) timer_fire_if_due();
     event_wait_end();
 }

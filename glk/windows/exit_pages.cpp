@@ -1,9 +1,10 @@
-// Before the exit prompt: what the story printed last and the player has
-// not seen yet is paged as at any wait, so that a closing text longer than
+// glk_exit: before the library's exit prompt, what the story printed last
+// and the player has not seen yet is paged as at any wait, so that a closing text longer than
 // its window can be read before "Hit any key to exit." shows its end.
 #include "glk/windows/exit_pages.h"
 
 #include "glk/core/event.h"
+#include "glk/core/exit.h"
 #include "glk/core/message.h"
 #include "glk/core/screen_driver.h"
 #include "glk/windows/keymaps.h"
@@ -41,4 +42,9 @@ void windows_page_before_exit() {
         message_clear_notice();
         key_dispatch(key);
     }
+}
+
+void glk_exit(void) {
+    windows_page_before_exit();
+    library_exit();
 }

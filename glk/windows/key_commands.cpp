@@ -57,12 +57,9 @@ void shell(window_record *, int32_t) {
     refresh();
 }
 
-static void (*sConfigMenu)() = nullptr;
-
-void key_commands_install_setup(void (*config_menu)()) { sConfigMenu = config_menu; }
-
 void setup(window_record *, int32_t) {
-    if (sConfigMenu) sConfigMenu();
+    const setup_screens *screens = installed_setup_screens;
+    if (screens && screens->config_menu) screens->config_menu();
     refresh();
 }
 

@@ -133,6 +133,17 @@ void textgrid_delete(window_record *win, int32_t code);
 key_action link_chooser(window_record *win);
 void get_link(window_record *win, int32_t argument);
 
-// The full-screen configuration menu that the setup key opens; the program
-// installs it (without one the key only repaints the screen).
-void key_commands_install_setup(void (*config_menu)());
+// The setup screens, which sit above the window system, as the program
+// installs them: the configuration menu that the setup key opens (without
+// it the key only repaints the screen), and the file selector that the
+// window services hand down to the line prompt (without it up-arrow
+// cancels the prompt).
+struct setup_screens {
+    void (*config_menu)();
+    file_selector file_select;
+};
+void windows_install_setup(const setup_screens *screens);
+extern const setup_screens *installed_setup_screens;  // null for none
+// The installed file selector, or 0 (cancelled) when there is none.
+int32_t setup_file_select(const char *start_directory, char *name, size_t size,
+                          const char *pattern, int32_t flags);

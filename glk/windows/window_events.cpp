@@ -101,8 +101,8 @@ void cursor_to_focus() {
     screen_hide_cursor();
 }
 
-int32_t mouse_hit_test() {
-    const int32_t column = click_position.column, row = click_position.row;
+int32_t mouse_hit_test(const click_record &click) {
+    const int32_t column = click.column, row = click.row;
     for (window_record *win = window_list; win; win = win->next) {
         if (!win->mouse_request) continue;
         const window_box &box = win->box;
@@ -112,8 +112,8 @@ int32_t mouse_hit_test() {
         if (win->type == wintype_Graphics) {
             int32_t x = box.left, y = box.top;
             cells_to_pixels(&x, &y);
-            val1 = glui32(click_position.x - x);
-            val2 = glui32(click_position.y - y);
+            val1 = glui32(click.x - x);
+            val2 = glui32(click.y - y);
         } else {
             val1 = glui32(column - box.left);
             val2 = glui32(row - box.top);

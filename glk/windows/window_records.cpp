@@ -6,6 +6,7 @@
 #include "glk/core/stream_record.h"
 #include "glk/core/styles_rebuild.h"
 #include "glk/dispatch/dispatch.h"
+#include "glk/windows/keymaps.h"
 #include "glk/windows/kinds.h"
 #include "glk/windows/windows.h"
 
@@ -19,9 +20,16 @@ namespace {
 window_box content_area() { return content_box; }
 
 const window_services kWindowServices = {
-    window_put_char,     windows_drop_echo, window_line_request_pending,
-    window_echo_stream,  window_style_set,  window_style_attributes,
-    windows_update,      buffers_page,      content_area,
+    .put_char = window_put_char,
+    .drop_echo = windows_drop_echo,
+    .line_request_pending = window_line_request_pending,
+    .echo_stream = window_echo_stream,
+    .style_set = window_style_set,
+    .style_attributes = window_style_attributes,
+    .update = windows_update,
+    .page = buffers_page,
+    .area = content_area,
+    .file_select = setup_file_select,
 };
 
 }  // namespace

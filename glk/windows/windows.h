@@ -7,6 +7,7 @@
 
 #include "glk/core/attributes.h"
 #include "glk/glk.h"
+#include "glk/core/screen_driver.h"
 #include "glk/core/styles.h"
 #include "glk/core/window_services.h"
 
@@ -91,7 +92,9 @@ void buffers_trim();
 void focus_input_window();
 void refresh();
 void cursor_to_focus();
-int32_t mouse_hit_test();
+// Stores the mouse event of the first window under the click that asked for
+// one; 1 when it did.
+int32_t mouse_hit_test(const click_record &click);
 
 // Key commands: both arguments are ignored.
 void change_focus(window_record *win, int32_t argument);

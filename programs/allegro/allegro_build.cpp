@@ -8,16 +8,12 @@
 #include "drivers/allegro/sound_allegro.h"
 #include "drivers/allegro/sound_channels.h"
 #include "glk/core/settings.h"
-#include "programs/common/program_entry.h"
 
 namespace {
 
 // With the latin setting off the graphical build has no code page to map
 // Latin-1 to: every such character is transliterated.
 const unsigned char allegro_latin1_display_map[96] = {};
-
-// The first story argument, which the VM loads.
-const char *story_path() { return startup_game_args.count > 1 ? startup_game_args.args[1] : nullptr; }
 
 // The running program's file, or "" when the system does not say.
 std::string program_file() {
@@ -30,9 +26,9 @@ std::string program_file() {
 
 }  // namespace
 
-const build_answers allegro_build_answers = {window_can_draw_images, sound_music_supported, sound_shutdown};
+const build_answers allegro_build_answers = {window_can_draw_images, sound_music_supported};
 
-const allegro_program_hooks allegro_build_hooks = {story_path, sound_suspend, sound_resume};
+const sound_steps allegro_build_sound = {sound_poll, sound_shutdown};
 
 void allegro_build_add_functions(glk_function_table *table) {
 #define GLK_FUNCTION(id, name, prototype)
@@ -60,7 +56,6 @@ program_build allegro_build(const screen_driver *screen) {
     // shown as it is unless the settings file or -latin turn it off.
     library_settings.latin = 1;
     sound_set_backend(&sound_allegro_backend);
-    allegro_install_program_hooks(&allegro_build_hooks);
     font_datafile_directories =
         allegro_font_directories(program_file(), VELL_FONT_FROM_PROGRAM_DIR, VELL_FONT_INSTALL_DIR);
     return program_build{
@@ -71,6 +66,6 @@ program_build allegro_build(const screen_driver *screen) {
         .schannel_rock = schannel_dispatch_rock,
         .answers = &allegro_build_answers,
         .graphics = &allegro_graphics_operations,
-        .sound_poll = sound_poll,
+        .sound = &allegro_build_sound,
     };
 }

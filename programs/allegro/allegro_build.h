@@ -11,19 +11,18 @@
 
 // The whole graphical build on a screen driver (the Allegro driver in
 // vell-allegro).  Making it also gives the Allegro layer what the build
-// record has no place for: the sound backend, the driver's hooks and where
-// the shipped font is; and it turns the latin setting on, the window's
-// default (the settings file and the command line come after it).
+// record has no place for: the sound backend and where the shipped font
+// is; and it turns the latin setting on, the window's default (the settings
+// file and the command line come after it).
 program_build allegro_build(const screen_driver *screen);
 
 // Its parts.
 // The picture and sound-channel Glk functions of the Allegro layer.
 void allegro_build_add_functions(glk_function_table *table);
-// Text buffers and graphics windows draw pictures; modules play; sound is
-// taken down at exit.
+// Text buffers and graphics windows draw pictures; modules play.
 extern const build_answers allegro_build_answers;
-// The story for the window's title; the sound around a shell escape.
-extern const allegro_program_hooks allegro_build_hooks;
+// The sound channels' poll in the event wait, and their end at exit.
+extern const sound_steps allegro_build_sound;
 // The banner: whether pictures are shown depends on the installed build.
 int32_t print_allegro_version(int32_t credits);
 

@@ -4,11 +4,10 @@ namespace {
 
 int32_t no_pictures(uint32_t) { return 0; }
 int32_t no_music() { return 0; }
-void no_sound_to_stop() {}
 
 }  // namespace
 
-const build_answers text_build_answers = {no_pictures, no_music, no_sound_to_stop};
+const build_answers text_build_answers = {no_pictures, no_music};
 
 void text_build_add_functions(glk_function_table *table) {
 #define GLK_FUNCTION(id, name, prototype)
@@ -25,6 +24,6 @@ program_build text_build(const screen_driver *screen) {
         .schannel_rock = schannel_dispatch_rock,
         .answers = &text_build_answers,
         .graphics = nullptr,
-        .sound_poll = nullptr,
+        .sound = nullptr,
     };
 }

@@ -13,7 +13,7 @@ program_build text_build(const screen_driver *screen);
 void text_build_add_functions(glk_function_table *table);
 // No channel ever exists; a rock place for the registry all the same.
 dispatch_rock *schannel_dispatch_rock(schanid_t chan);
-// No window draws pictures, no music plays, no sound is to be stopped.
+// No window draws pictures, no music plays.
 extern const build_answers text_build_answers;
 // Display codes on the PC code page.
 extern const unsigned char latin1_display_map[96];

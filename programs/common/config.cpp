@@ -339,5 +339,3 @@ void config_read_file() {
     config_scan(file);
     std::fclose(file);
 }
-
-int32_t config_supported() { return 1; }

@@ -16,4 +16,3 @@ int32_t config_scan(std::FILE *file);
 // Scans text already read: echoed characters and binding errors go to the
 // standard output.
 void config_scan_text(const char *text, size_t size);
-int32_t config_supported();

@@ -8,6 +8,7 @@
 
 #include "glk/core/build_answers.h"
 #include "glk/core/screen_driver.h"
+#include "glk/core/sound_steps.h"
 #include "glk/dispatch/dispatch.h"
 #include "glk/windows/kinds.h"
 
@@ -24,8 +25,8 @@ struct program_build {
     const build_answers *answers;
     // Graphics windows and pictures in text buffers; null for none.
     const graphics_operations *graphics;
-    // The event wait's sound step; null for none.
-    int32_t (*sound_poll)();
+    // The sound's steps in the event wait and at exit; null for no sound.
+    const sound_steps *sound;
 };
 
 // Installs the build, the library's own functions with the dispatch layer,

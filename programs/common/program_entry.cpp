@@ -10,7 +10,6 @@
 #include "glk/core/disk_name.h"
 #include "glk/core/event.h"
 #include "glk/core/settings.h"
-#include "glk/core/stream_record.h"
 #include "glk/core/styles.h"
 #include "glk/core/styles_rebuild.h"
 #include "glk/glk.h"
@@ -30,9 +29,14 @@ void allocate_game_args(int argc) {
     startup_game_args.args = slots.data();
 }
 
+// The first story argument, which the VM loads; null when none was named.
+const char *story_argument() {
+    return startup_game_args.count > 1 ? startup_game_args.args[1] : nullptr;
+}
+
 void start_library() {
     style_words_copy_defaults();
-    display_start();
+    display_start(story_argument());
     char_tables_init();
     windows_init();
     timer_reset();
@@ -64,11 +68,7 @@ int program_main(int argc, char **argv, const program_build &build) {
         return 1;
     }
     start_library();
-    pathname_open_ready = 1;
-    if (parseStartupArgs(&startup_game_args)) {
-        pathname_open_ready = 0;
-        runOpenedGame();
-    }
+    if (parseStartupArgs(&startup_game_args)) runOpenedGame();
     glk_exit();
     return 0;
 }

@@ -1,16 +1,18 @@
 #include "programs/common/program_build.h"
 
 #include "glk/core/chars.h"
-#include "glk/core/exit.h"
-#include "glk/core/prompt.h"
 #include "glk/setup/config_menu.h"
 #include "glk/setup/file_select.h"
-#include "glk/windows/event_wait.h"
-#include "glk/windows/exit_pages.h"
 #include "glk/windows/keymaps.h"
 #include "programs/common/glk_library.h"
 #include "programs/common/vm_host.h"
 #include "vm/fatal.h"
+
+namespace {
+
+const setup_screens kSetupScreens = {config_menu, file_select_sized};
+
+}  // namespace
 
 void program_install(const program_build &build) {
     screen_driver_install(build.screen);
@@ -18,10 +20,8 @@ void program_install(const program_build &build) {
     char_tables_set_display_map(build.latin1_display_map);
     build_answers_install(build.answers);
     windows_install_graphics(build.graphics);
-    event_wait_install_sound_poll(build.sound_poll);
+    sound_steps_install(build.sound);
     glk_library_install(build.add_glk_functions, build.schannel_rock);
     installGlkHost(&library_glk_host);
-    prompt_install_file_selector(file_select_sized);
-    key_commands_install_setup(config_menu);
-    exit_pager = windows_page_before_exit;
+    windows_install_setup(&kSetupScreens);
 }

@@ -60,7 +60,7 @@ const closing_case kCases[] = {
     fake_screen_reset(80, 25);
     program_install(text_build(&fake_screen_driver));
     style_words_copy_defaults();
-    display_start();
+    display_start(nullptr);
     char_tables_init();
     windows_init();
     winid_t buffer = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 0);

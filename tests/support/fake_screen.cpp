@@ -1,5 +1,7 @@
 #include "tests/support/fake_screen.h"
 
+#include "glk/core/screen_driver_nothing.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -75,9 +77,10 @@ bool take_click() {
     if (!sState.pointer_shown) return false;
     if (sState.click_waiting) return true;
     if (sState.clicks.empty()) return false;
-    click_position = sState.clicks.front();
+    sState.click = sState.clicks.front();
     sState.clicks.pop_front();
     sState.click_waiting = true;
+    sState.click_reported = false;
     return true;
 }
 
@@ -88,7 +91,6 @@ fake_screen_state &fake_screen() { return sState; }
 void fake_screen_reset(int32_t columns, int32_t rows) {
     screen_driver_install(&fake_screen_driver);
     sState = blank_state(columns, rows);
-    click_position = click_record{};
 }
 
 void fake_screen_push_key(library_key_code key) { sState.keys.push_back(key); }
@@ -113,7 +115,7 @@ bool fake_screen_called(const std::string &prefix) {
 
 static int32_t fake_display_kind() { return sState.kind; }
 
-static void fake_start() {
+static void fake_start(const char *) {
     log_call("screen_start");
     sState.started = true;
 }
@@ -133,7 +135,6 @@ static void fake_resume() {
     sState.suspended = false;
 }
 
-static void fake_cells_to_pixels(int32_t *, int32_t *) {}
 static int32_t fake_columns() { return sState.columns; }
 static int32_t fake_rows() { return sState.rows; }
 
@@ -148,7 +149,12 @@ static void fake_pointer_hide() {
 }
 
 static int32_t fake_mouse_available() { return sState.mouse_present; }
-static int32_t fake_click_poll() { return take_click() ? 1 : 0; }
+static int32_t fake_click_poll(click_record *click) {
+    if (!sState.click_reported && !take_click()) return 0;
+    sState.click_reported = false;
+    *click = sState.click;
+    return 1;
+}
 
 static void fake_clear() {
     log_call("screen_clear");
@@ -231,8 +237,10 @@ static int32_t fake_key_wait(int32_t milliseconds) {
 static library_key_code fake_key_get() {
     log_call("key_get");
     if (sState.on_key_get) sState.on_key_get();
+    sState.click_reported = false;
     if (take_click()) {
         sState.click_waiting = false;
+        sState.click_reported = true;
         return library_key_mouse_click;
     }
     if (sState.keys.empty()) {
@@ -250,37 +258,41 @@ static void fake_restore_for_exit() { log_call("screen_restore_for_exit"); }
 // screen_printf's limit, as on the terminal.
 constexpr int32_t kFakePrintfLimit = 512;
 
-const screen_driver fake_screen_driver = {
-    .printf_limit = kFakePrintfLimit,
-    .display_kind = fake_display_kind,
-    .screen_start = fake_start,
-    .screen_end = fake_end,
-    .screen_suspend = fake_suspend,
-    .screen_resume = fake_resume,
-    .restore_for_exit = fake_restore_for_exit,
-    .cells_to_pixels = fake_cells_to_pixels,
-    .screen_columns = fake_columns,
-    .screen_rows = fake_rows,
-    .mouse_pointer_show = fake_pointer_show,
-    .mouse_pointer_hide = fake_pointer_hide,
-    .mouse_available = fake_mouse_available,
-    .mouse_click_poll = fake_click_poll,
-    .screen_clear = fake_clear,
-    .screen_clear_to_eol = fake_clear_to_eol,
-    .screen_refresh = fake_refresh,
-    .screen_redraw_all = fake_redraw_all,
-    .screen_move = fake_move,
-    .screen_capture = fake_capture,
-    .screen_put_string = fake_put_string,
-    .screen_put_char = fake_put_char,
-    .screen_attr_set = fake_attr_set,
-    .screen_attr_on = fake_attr_on,
-    .screen_background = fake_background,
-    .screen_draw_cursor = fake_draw_cursor,
-    .screen_hide_cursor = fake_hide_cursor,
-    .key_available = fake_key_available,
-    .key_wait = fake_key_wait,
-    .key_get = fake_key_get,
-};
+// Every operation the fake watches; any other does nothing.  Made at
+// compile time, so that tests may copy it while the program starts.
+constexpr screen_driver fake_record() {
+    screen_driver driver = screen_driver_doing_nothing(kFakePrintfLimit);
+    driver.display_kind = fake_display_kind;
+    driver.screen_start = fake_start;
+    driver.screen_end = fake_end;
+    driver.screen_suspend = fake_suspend;
+    driver.screen_resume = fake_resume;
+    driver.restore_for_exit = fake_restore_for_exit;
+    driver.screen_columns = fake_columns;
+    driver.screen_rows = fake_rows;
+    driver.mouse_pointer_show = fake_pointer_show;
+    driver.mouse_pointer_hide = fake_pointer_hide;
+    driver.mouse_available = fake_mouse_available;
+    driver.mouse_click_poll = fake_click_poll;
+    driver.screen_clear = fake_clear;
+    driver.screen_clear_to_eol = fake_clear_to_eol;
+    driver.screen_refresh = fake_refresh;
+    driver.screen_redraw_all = fake_redraw_all;
+    driver.screen_move = fake_move;
+    driver.screen_capture = fake_capture;
+    driver.screen_put_string = fake_put_string;
+    driver.screen_put_char = fake_put_char;
+    driver.screen_attr_set = fake_attr_set;
+    driver.screen_attr_on = fake_attr_on;
+    driver.screen_background = fake_background;
+    driver.screen_draw_cursor = fake_draw_cursor;
+    driver.screen_hide_cursor = fake_hide_cursor;
+    driver.key_available = fake_key_available;
+    driver.key_wait = fake_key_wait;
+    driver.key_get = fake_key_get;
+    return driver;
+}
+
+constinit const screen_driver fake_screen_driver = fake_record();
 
 [[maybe_unused]] static const bool sInstalledAtStart = (screen_driver_install(&fake_screen_driver), true);

@@ -28,7 +28,9 @@ struct fake_screen_state {
     bool started = false, suspended = false, pointer_shown = false;
     bool cursor_shown = false;
     bool cursor_hidden = false;          // screen_hide_cursor since the last move
-    bool click_waiting = false;
+    click_record click{};                // the last click taken from `clicks`
+    bool click_waiting = false;          // it waits for key_get
+    bool click_reported = false;         // key_get reported it; mouse_click_poll gives it
     int32_t refreshes = 0, captures = 0;
     std::vector<std::string> calls;      // "screen_move 3 4", "key_get", ...
     std::deque<library_key_code> keys;   // returned by key_get in order

@@ -12,11 +12,12 @@
 
 namespace {
 
-// The core's share of the function ids: the general functions below 0x20,
-// and streams, file references, text and style hints from 0x40 to 0xBF.
-// Windows (0x20 to 0x3F), events, pictures, sounds and hyperlinks (0xC0
-// on) need the parts this program leaves out, so they answer nothing.
-constexpr bool servedByCore(glui32 id) { return id < 0x20 || (id >= 0x40 && id < 0xC0); }
+// The core's share of the function ids: the general functions below 0x20
+// but glk_exit, and streams, file references, text and style hints from
+// 0x40 to 0xBF.  glk_exit, windows (0x20 to 0x3F), events, pictures, sounds
+// and hyperlinks (0xC0 on) need the parts this program leaves out, so they
+// answer nothing.
+constexpr bool servedByCore(glui32 id) { return (id < 0x20 && id != 0x0001) || (id >= 0x40 && id < 0xC0); }
 
 bool install_linked_glk() {
     static glk_function_table functions = null_glk_table();

@@ -195,13 +195,14 @@ protected:
     int32_t press_and_release(int dx, int dy) {
         scripted.buttons = 1;
         scripted.dx = 40;   // movement before the press is forgotten
-        int32_t first = driver.mouse_click_poll();
+        int32_t first = driver.mouse_click_poll(&click);
         EXPECT_EQ(first, 0);
         scripted.buttons = 0;
         scripted.dx = dx;
         scripted.dy = dy;
-        return driver.mouse_click_poll();
+        return driver.mouse_click_poll(&click);
     }
+    click_record click{};
 };
 
 TEST_F(AllegroMouse, AClickMovesAtMostTenCounts) {
@@ -225,10 +226,10 @@ TEST_F(AllegroMouse, ClickPositionScalesTheScreenOntoTheGrid) {
     scripted.x = 10;
     scripted.y = 7;
     ASSERT_EQ(press_and_release(0, 0), 1);
-    EXPECT_EQ(click_position.x, 10);
-    EXPECT_EQ(click_position.y, 7);
-    EXPECT_EQ(click_position.column, 12);   // 10 * 25 div 20
-    EXPECT_EQ(click_position.row, 5);       // 7 * 6 div 8
+    EXPECT_EQ(click.x, 10);
+    EXPECT_EQ(click.y, 7);
+    EXPECT_EQ(click.column, 12);   // 10 * 25 div 20
+    EXPECT_EQ(click.row, 5);       // 7 * 6 div 8
     EXPECT_EQ(driver.key_get(), library_key_mouse_click);
     EXPECT_EQ(driver.key_available(), 0);
 }
@@ -237,7 +238,7 @@ TEST_F(AllegroMouse, NoClicksWhileThePointerIsHidden) {
     EXPECT_EQ(press_and_release(0, 0), 0);
     EXPECT_EQ(driver.key_available(), 0);
     driver.mouse_pointer_show();
-    EXPECT_EQ(driver.mouse_click_poll(), 0);   // the press was never seen
+    EXPECT_EQ(driver.mouse_click_poll(&click), 0);   // the press was never seen
 }
 
 TEST_F(AllegroMouse, AWaitingClickSurvivesHideAndShow) {
@@ -251,12 +252,18 @@ TEST_F(AllegroMouse, AWaitingClickSurvivesHideAndShow) {
     EXPECT_EQ(driver.key_get(), library_key_mouse_click);
 }
 
-TEST_F(AllegroMouse, AClickMadeWhileKeyGetWaitsIsReturnedAtOnce) {
+TEST_F(AllegroMouse, AClickMadeWhileKeyGetWaitsIsReturnedAtOnceAndThePollGivesItOnce) {
     driver.mouse_pointer_show();
+    scripted.x = 30;
+    scripted.y = 16;
     scripted.on_rest = [](int rests) {
         if (rests == 5) scripted.buttons = 1;
         if (rests == 9) scripted.buttons = 0;
     };
     EXPECT_EQ(driver.key_get(), library_key_mouse_click);
     EXPECT_EQ(scripted.rests, 9);
+    ASSERT_EQ(driver.mouse_click_poll(&click), 1);
+    EXPECT_EQ(click.x, 30);
+    EXPECT_EQ(click.y, 16);
+    EXPECT_EQ(driver.mouse_click_poll(&click), 0);
 }

@@ -23,7 +23,7 @@ namespace {
     dup2(STDERR_FILENO, STDOUT_FILENO);
     library_settings = settings;
     allegro_start_system = SYSTEM_NONE;
-    allegro_screen_driver.screen_start();
+    allegro_screen_driver.screen_start(nullptr);
     std::fflush(stdout);
     std::exit(0);
 }
@@ -38,7 +38,7 @@ namespace {
     allegro_start_system = SYSTEM_AUTODETECT;
     dup2(STDERR_FILENO, STDOUT_FILENO);
     library_settings = settings;
-    allegro_screen_driver.screen_start();
+    allegro_screen_driver.screen_start(nullptr);
     std::fflush(stdout);
     std::exit(0);
 }

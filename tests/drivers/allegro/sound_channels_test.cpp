@@ -17,6 +17,7 @@
 #include "glk/core/message.h"
 #include "glk/core/settings.h"
 #include "glk/dispatch/dispatch.h"
+#include "glk/core/sound_steps.h"
 #include "glk/windows/event_wait.h"
 #include "glk/windows/windows.h"
 #include "tests/drivers/allegro/sound_fixtures.h"
@@ -125,6 +126,9 @@ const sound_backend sFakeBackend = {
     fake_refill,        fake_stop,              fake_suspend,       fake_resume,
 };
 
+// The channels' steps in the event wait and at exit, as the program installs them.
+const sound_steps kChannelSound = {sound_poll, sound_shutdown};
+
 // The story's container: two sounds that load and two the backend refuses.
 void install_resource_map() {
     static std::vector<uint8_t> file;
@@ -165,13 +169,13 @@ protected:
         sFake = fake_backend_state{};
         sound_set_backend(&sFakeBackend);
         sound_setup_state = sound_setup_none;
-        event_wait_install_sound_poll(sound_poll);
+        sound_steps_install(&kChannelSound);
     }
     void TearDown() override {
         while (sound_channel_list) glk_schannel_destroy(sound_channel_list);
         EXPECT_EQ(sFake.live_samples, 0) << "a sample leaked";
         EXPECT_EQ(sFake.live_modules, 0) << "a module leaked";
-        event_wait_install_sound_poll(nullptr);
+        sound_steps_install(nullptr);
         if (root_window) glk_window_close(root_window, nullptr);
         dispatch_set_object_registry(nullptr, nullptr);
     }

@@ -21,6 +21,7 @@
 #include "glk/core/event.h"
 #include "glk/core/message.h"
 #include "glk/dispatch/dispatch.h"
+#include "glk/core/sound_steps.h"
 #include "glk/windows/event_wait.h"
 #include "tests/drivers/allegro/sound_fixtures.h"
 #include "tests/glk/core/events_fakes.h"
@@ -29,6 +30,9 @@
 namespace {
 
 enum : glui32 { snd_sample = 1, snd_module = 2, snd_junk = 3, snd_no_channels = 4 };
+
+// The channels' steps in the event wait and at exit, as the program installs them.
+const sound_steps kChannelSound = {sound_poll, sound_shutdown};
 
 void start(const char *alsa_config) {
     std::string path = std::string(VELL_SOURCE_DIR) + "/tests/drivers/allegro/" + alsa_config;
@@ -46,7 +50,7 @@ void start(const char *alsa_config) {
                                             glui32(file.size()), filemode_Read, 0);
     ASSERT_EQ(set_resource_map(stream), 0u);
     sound_set_backend(&sound_allegro_backend);
-    event_wait_install_sound_poll(sound_poll);
+    sound_steps_install(&kChannelSound);
 }
 
 // Polls as the event wait does until a SoundNotify arrives or five seconds

@@ -77,39 +77,44 @@ TEST_F(FontPlaces, TheShippedFontIsFoundInTheProgramsPlacesUnlessThePlayerNamedO
     EXPECT_FALSE(loads()) << "a font the player named is that font or none";
 }
 
-// What the hooks saw: how often each ran, and whether the Allegro system
-// and its window were there at the time.
-struct hook_log {
+// What the sound backend saw of the driver: how often it was suspended and
+// resumed, and whether the Allegro system and its window were there at the
+// time.
+struct backend_log {
     int suspends = 0, resumes = 0;
     bool system_at_suspend = false, window_at_suspend = false;
     bool system_at_resume = false, window_at_resume = false;
 };
-hook_log hooks_seen;
+backend_log backend_seen;
 
 void record_suspend() {
-    hooks_seen.suspends++;
-    hooks_seen.system_at_suspend = system_driver != nullptr;
-    hooks_seen.window_at_suspend = gfx_driver != nullptr;
+    backend_seen.suspends++;
+    backend_seen.system_at_suspend = system_driver != nullptr;
+    backend_seen.window_at_suspend = gfx_driver != nullptr;
 }
 
 void record_resume() {
-    hooks_seen.resumes++;
-    hooks_seen.system_at_resume = system_driver != nullptr;
-    hooks_seen.window_at_resume = gfx_driver != nullptr;
+    backend_seen.resumes++;
+    backend_seen.system_at_resume = system_driver != nullptr;
+    backend_seen.window_at_resume = gfx_driver != nullptr;
 }
 
 TEST(AllegroWiring, AFatalExitStopsTheProgramsSoundFirst) {
-    const allegro_program_hooks hooks = {nullptr, record_suspend, record_resume};
-    allegro_install_program_hooks(&hooks);
-    hooks_seen = {};
+    sound_backend recording{};
+    recording.suspend = record_suspend;
+    recording.resume = record_resume;
+    sound_set_backend(&recording);
+    sound_setup_state = sound_setup_digital;
+    backend_seen = {};
     ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, std::atexit), 0);
     allegro_driver.started = true;
     allegro_screen_driver.restore_for_exit();
-    EXPECT_EQ(hooks_seen.suspends, 1);
-    EXPECT_TRUE(hooks_seen.system_at_suspend);
+    EXPECT_EQ(backend_seen.suspends, 1);
+    EXPECT_TRUE(backend_seen.system_at_suspend);
     EXPECT_EQ(system_driver, nullptr);
-    EXPECT_EQ(hooks_seen.resumes, 0);
-    allegro_install_program_hooks(nullptr);
+    EXPECT_EQ(backend_seen.resumes, 0);
+    sound_setup_state = sound_setup_none;
+    sound_set_backend(nullptr);
 }
 
 // On the test's X server, through ALSA's null device: a looping sample
@@ -117,20 +122,21 @@ TEST(AllegroWiring, AFatalExitStopsTheProgramsSoundFirst) {
 // escape.
 TEST(AllegroWiringDisplay, TheProgramsSoundFollowsTheSystemDownAndUp) {
     setenv("ALSA_CONFIG_PATH", VELL_ALSA_NULL_CONF, 1);
-    auto down = [] {
+    // The real backend, with what the driver's suspend and resume reach of
+    // it recorded.
+    static sound_backend recording = sound_allegro_backend;
+    recording.suspend = [] {
         record_suspend();
-        sound_suspend();
+        sound_allegro_backend.suspend();
     };
-    auto up = [] {
+    recording.resume = [] {
         record_resume();
-        sound_resume();
+        sound_allegro_backend.resume();
     };
-    const allegro_program_hooks hooks = {nullptr, down, up};
-    allegro_install_program_hooks(&hooks);
-    hooks_seen = {};
+    backend_seen = {};
     screen_driver_install(&allegro_screen_driver);
     library_settings = library_settings_record{};
-    allegro_screen_driver.screen_start();
+    allegro_screen_driver.screen_start(nullptr);
 
     static std::vector<uint8_t> file;
     std::vector<uint8_t> aiff = sound_fixtures::aiff_tone(1, 16, 8000, 800);
@@ -139,23 +145,22 @@ TEST(AllegroWiringDisplay, TheProgramsSoundFollowsTheSystemDownAndUp) {
     file = b.build();
     strid_t stream = glk_stream_open_memory(reinterpret_cast<char *>(file.data()), glui32(file.size()), filemode_Read, 0);
     ASSERT_EQ(set_resource_map(stream), 0u);
-    sound_set_backend(&sound_allegro_backend);
+    sound_set_backend(&recording);
     schanid_t chan = glk_schannel_create(0);
     ASSERT_EQ(glk_schannel_play_ext(chan, 1, glui32(-1), 0), 1u);
     ASSERT_TRUE(sample_is_playing(chan->loaded));
 
     allegro_screen_driver.screen_suspend();
-    EXPECT_EQ(hooks_seen.suspends, 1);
-    EXPECT_TRUE(hooks_seen.window_at_suspend);
+    EXPECT_EQ(backend_seen.suspends, 1);
+    EXPECT_TRUE(backend_seen.window_at_suspend);
     EXPECT_EQ(system_driver, nullptr);
     allegro_screen_driver.screen_resume();
-    EXPECT_EQ(hooks_seen.resumes, 1);
-    EXPECT_TRUE(hooks_seen.system_at_resume && hooks_seen.window_at_resume);
+    EXPECT_EQ(backend_seen.resumes, 1);
+    EXPECT_TRUE(backend_seen.system_at_resume && backend_seen.window_at_resume);
     EXPECT_TRUE(sample_is_playing(chan->loaded));
 
     glk_schannel_destroy(chan);
     sound_shutdown();
-    allegro_install_program_hooks(nullptr);
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ int main(int argc, char **argv) {
     }
     screen_driver_install(&curses_screen_driver);
     setFatalDisplayRestoreHook(screen_restore_for_exit);
-    screen_start();
+    screen_start(nullptr);
     std::printf("text written while the display was active\n");
     draw_scene();
     report("ready");
@@ -151,8 +151,9 @@ int main(int argc, char **argv) {
             return 0;
         }
         char line[80];
-        if (key == library_key_mouse_click) {
-            std::snprintf(line, sizeof line, "click %d %d", click_position.column, click_position.row);
+        click_record click{};
+        if (key == library_key_mouse_click && mouse_click_poll(&click)) {
+            std::snprintf(line, sizeof line, "click %d %d", click.column, click.row);
             remember("click");
         } else {
             std::snprintf(line, sizeof line, "key %d waited %ld ms", key, waited);

@@ -50,8 +50,8 @@ void event_fakes_reset() {
     services.update = logged_update;
     services.page = logged_page;
     services.area = fake_area;
+    services.file_select = fake_file_select;
     window_services_install(&services);
-    prompt_install_file_selector(fake_file_select);
     fake_screen().on_key_wait = [](int32_t milliseconds) {
         if (milliseconds > 0) fake_clock_advance(uint32_t(milliseconds));
     };

@@ -1,5 +1,7 @@
-// glk_exit and the interrupt path: the order of the steps, the files on
-// disk before the display ends, the newline and the status.
+// The library's part of glk_exit and the interrupt path: the order of the
+// steps, the files on disk before the display ends, the newline and the
+// status.  The window system's paging before it is tested with the whole
+// library (tests/programs/exit_pages_test.cpp).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,12 +11,12 @@
 #include <sstream>
 #include <string>
 
-#include "glk/core/build_answers.h"
 #include "glk/core/exit.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/fileref.h"
 #include "glk/core/message.h"
 #include "glk/core/prompt.h"
+#include "glk/core/sound_steps.h"
 #include "glk/core/stream_record.h"
 #include "tests/support/fake_screen.h"
 
@@ -46,10 +48,8 @@ void logged_end() {
     std::fflush(stderr);
 }
 
-int32_t no_images(uint32_t) { return 0; }
-int32_t no_music() { return 0; }
 void logged_sound_shutdown() { std::fputs("sound\n", stderr); }
-const build_answers kLoggedSound = {no_images, no_music, logged_sound_shutdown};
+const sound_steps kLoggedSound = {nullptr, logged_sound_shutdown};
 
 // The fake screen, with the two steps of the exit logged.
 screen_driver logged_screen() {
@@ -69,7 +69,7 @@ protected:
         fake_screen().on_key_get = logged_prompt;
         fake_screen_push_key('x');
         screen_driver_install(&kLoggedScreen);
-        build_answers_install(&kLoggedSound);
+        sound_steps_install(&kLoggedSound);
         char path[] = "/tmp/vell-exit-XXXXXX";
         int fd = mkstemp(path);
         ASSERT_GE(fd, 0);
@@ -90,21 +90,17 @@ protected:
 };
 
 void handler() { std::fputs("handler\n", stderr); }
-void pager() { std::fputs("pager\n", stderr); }
 
-TEST_F(Exit, PagesAsksForAKeyThenClosesFilesAndEndsTheDisplay) {
-    exit_pager = pager;
-    EXPECT_EXIT((prepare(), glk_exit()), testing::ExitedWithCode(0),
-                "^pager\n"
-                "prompt 'Hit any key to exit.' reverse 1\n"
+TEST_F(Exit, AsksForAKeyThenClosesFilesAndEndsTheDisplay) {
+    EXPECT_EXIT((prepare(), library_exit()), testing::ExitedWithCode(0),
+                "^prompt 'Hit any key to exit.' reverse 1\n"
                 "sound\n"
                 "background 08000020\n"
                 "end, file holds 'transcript'\n"
                 "\n$");
 }
 
-TEST_F(Exit, InterruptRunsTheHandlerAndSkipsThePagerAndThePrompt) {
-    exit_pager = pager;
+TEST_F(Exit, InterruptRunsTheHandlerAndSkipsThePrompt) {
     glk_set_interrupt_handler(handler);
     EXPECT_EQ(interrupt_handler, &handler);
     EXPECT_EXIT((prepare(), library_interrupt_exit()), testing::ExitedWithCode(0),

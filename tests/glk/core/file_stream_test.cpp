@@ -338,14 +338,4 @@ TEST_F(FileStream, PathnameOpensReadOnlyAndQuietly) {
     EXPECT_EQ(slurp(path), "story");
 }
 
-TEST_F(FileStream, PathnameOpensOnlyWhileTheStartUpHookRuns) {
-    EXPECT_EQ(open_pathname_if_ready(path.c_str(), 0, 0), nullptr);
-    pathname_open_ready = 1;
-    strid_t str = open_pathname_if_ready(path.c_str(), 7, 0);
-    ASSERT_NE(str, nullptr);
-    EXPECT_EQ(str->kind, stream_kind_file);
-    pathname_open_ready = 0;
-    EXPECT_EQ(open_pathname_if_ready(path.c_str(), 0, 0), nullptr);
-}
-
 }  // namespace

@@ -33,8 +33,7 @@ int32_t build_draws_images(uint32_t wintype) {
     return gBuild.graphics && (wintype == wintype_TextBuffer || wintype == wintype_Graphics);
 }
 int32_t build_plays_music() { return gBuild.graphics; }
-void no_sound() {}
-const build_answers kBuildAnswers = {build_draws_images, build_plays_music, no_sound};
+const build_answers kBuildAnswers = {build_draws_images, build_plays_music};
 }  // namespace
 
 namespace {

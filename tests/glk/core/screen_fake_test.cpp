@@ -51,7 +51,10 @@ TEST(FakeScreen, ClicksCountOnlyWhileThePointerIsShownAndComeBeforeKeys) {
     fake_screen_push_key('q');
     EXPECT_TRUE(key_available());
     EXPECT_EQ(key_get(), library_key_mouse_click);
-    EXPECT_EQ(click_position.column, 5);
-    EXPECT_EQ(click_position.row, 6);
+    click_record click{};
+    ASSERT_EQ(mouse_click_poll(&click), 1);
+    EXPECT_EQ(click.column, 5);
+    EXPECT_EQ(click.row, 6);
+    EXPECT_EQ(mouse_click_poll(&click), 0) << "a reported click is given once";
     EXPECT_EQ(key_get(), 'q');
 }

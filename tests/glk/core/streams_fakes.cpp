@@ -88,5 +88,4 @@ void streams_reset() {
     dispatch_set_retained_registry(nullptr, nullptr);
     gRegistryCalls.clear();
     gRetainedCalls.clear();
-    pathname_open_ready = 0;
 }

@@ -9,6 +9,7 @@
 #include "glk/core/event.h"
 #include "glk/core/message.h"
 #include "glk/core/settings.h"
+#include "glk/core/sound_steps.h"
 #include "glk/windows/event_wait.h"
 #include "glk/windows/windows.h"
 #include "tests/glk/core/events_fakes.h"
@@ -25,7 +26,7 @@ protected:
         windows_init();
     }
     void TearDown() override {
-        event_wait_install_sound_poll(nullptr);
+        sound_steps_install(nullptr);
         if (root_window) glk_window_close(root_window, nullptr);
     }
 
@@ -265,11 +266,15 @@ TEST_F(EventWait, StoreOutsideAWaitIsDropped) {
 TEST_F(EventWait, SoundHookIsPolledWhileWaitingForKeys) {
     static int polls;
     polls = 0;
-    event_wait_install_sound_poll([] {
-        if (++polls < 3) return 0;
-        event_store(evtype_SoundNotify, nullptr, 5, 9);
-        return 1;
-    });
+    static const sound_steps sound = {
+        .poll = [] {
+            if (++polls < 3) return 0;
+            event_store(evtype_SoundNotify, nullptr, 5, 9);
+            return 1;
+        },
+        .shutdown = [] {},
+    };
+    sound_steps_install(&sound);
     event_t ev = select();
     EXPECT_EQ(ev.type, evtype_SoundNotify);
     EXPECT_EQ(ev.val2, 9u);

@@ -227,19 +227,16 @@ TEST_F(WindowOutput, ClicksGoToTheWindowWithAMouseRequestUnderThem) {
     glk_request_mouse_event(right);
     glk_request_mouse_event(gfx);
 
-    click_position = click_record{0, 0, 59, 3};  // the border column
-    EXPECT_EQ(mouse_hit_test(), 0);
-    click_position = click_record{0, 0, 60, 0};
-    ASSERT_EQ(mouse_hit_test(), 1);
+    EXPECT_EQ(mouse_hit_test(click_record{0, 0, 59, 3}), 0);  // the border column
+    ASSERT_EQ(mouse_hit_test(click_record{0, 0, 60, 0}), 1);
     EXPECT_EQ(gEvent.type, glui32(evtype_MouseInput));
     EXPECT_EQ(gEvent.win, right);
     EXPECT_EQ(gEvent.val1, 0u);
     EXPECT_EQ(gEvent.val2, 0u);
     EXPECT_EQ(right->mouse_request, 0u);
-    EXPECT_EQ(mouse_hit_test(), 0);  // its request is used up
+    EXPECT_EQ(mouse_hit_test(click_record{0, 0, 60, 0}), 0);  // its request is used up
 
-    click_position = click_record{0, 0, 7, 2};
-    ASSERT_EQ(mouse_hit_test(), 1);
+    ASSERT_EQ(mouse_hit_test(click_record{0, 0, 7, 2}), 1);
     EXPECT_EQ(gEvent.win, root);
     EXPECT_EQ(gEvent.val1, 7u);
     EXPECT_EQ(gEvent.val2, 2u);
@@ -247,8 +244,7 @@ TEST_F(WindowOutput, ClicksGoToTheWindowWithAMouseRequestUnderThem) {
     // Graphics windows answer in pixels from the window's corner (the fake
     // screen's pixels are its cells).
     ASSERT_EQ(gfx->box.top, 19);
-    click_position = click_record{100, 250, 3, 20};
-    ASSERT_EQ(mouse_hit_test(), 1);
+    ASSERT_EQ(mouse_hit_test(click_record{100, 250, 3, 20}), 1);
     EXPECT_EQ(gEvent.win, gfx);
     EXPECT_EQ(gEvent.val1, 100u);
     EXPECT_EQ(gEvent.val2, 231u);

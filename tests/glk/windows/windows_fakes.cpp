@@ -9,6 +9,7 @@
 #include "glk/core/settings.h"
 #include "glk/core/stream_record.h"
 #include "glk/dispatch/dispatch.h"
+#include "glk/windows/keymaps.h"
 #include "glk/windows/kinds.h"
 #include "glk/windows/services.h"
 #include "glk/windows/textbuf.h"
@@ -134,6 +135,8 @@ void windows_test_reset(int32_t columns, int32_t rows) {
     fake_screen_reset(columns, rows);
     message_line_watch_install();
     windows_init();
+    static const setup_screens kWatchedSetup = {nullptr, message_line_watch_selector()};
+    windows_install_setup(&kWatchedSetup);
     // "Please wait" does not fit on the narrow screens of some tests.
     if (columns < 20) fake_screen().violations.clear();
     message_set(nullptr);

@@ -9,8 +9,7 @@ namespace {
 int32_t gCanDrawImages = 1;
 int32_t can_draw_images(uint32_t) { return gCanDrawImages; }
 int32_t no_music() { return 0; }
-void no_sound() {}
-const build_answers kAnswers = {can_draw_images, no_music, no_sound};
+const build_answers kAnswers = {can_draw_images, no_music};
 
 TEST(VersionBanner, GraphicalBuild) {
     build_answers_install(&kAnswers);

@@ -15,7 +15,6 @@
 #include "glk/dispatch/dispatch.h"
 #include "glk/glk.h"
 #include "programs/allegro/allegro_build.h"
-#include "programs/common/program_entry.h"
 
 namespace {
 
@@ -45,18 +44,6 @@ TEST(AllegroBuild, TheStorySeesTheAllegroLayer) {
     EXPECT_EQ(glk_gestalt(gestalt_CharInput, 0xDF), 0u);
 
     EXPECT_EQ(sound_current_backend(), &sound_allegro_backend);
-    ASSERT_EQ(allegro_installed_hooks, &allegro_build_hooks);
-    EXPECT_EQ(allegro_build_hooks.before_suspend, &sound_suspend);
-    EXPECT_EQ(allegro_build_hooks.after_resume, &sound_resume);
-}
-
-TEST(AllegroBuild, TheTitleNamesTheFirstStoryArgument) {
-    char program[] = "vell-allegro", story[] = "comet.gblorb";
-    char *args[] = {program, story};
-    startup_game_args = {2, args};
-    EXPECT_STREQ(allegro_build_hooks.story_path(), "comet.gblorb");
-    startup_game_args = {1, args};
-    EXPECT_EQ(allegro_build_hooks.story_path(), nullptr);
 }
 
 TEST(AllegroBuild, TheShippedFontIsLookedForBesideTheProgramThenWhereItIsInstalled) {

@@ -5,6 +5,7 @@
 #include "glk/core/message.h"
 #include "glk/core/prompt.h"
 #include "glk/core/settings.h"
+#include "glk/core/window_services.h"
 #include "tests/support/fake_screen.h"
 
 namespace {
@@ -119,6 +120,8 @@ screen_driver watched_driver() {
 
 message_line_watch_state &message_line_watch() { return sWatch; }
 
+file_selector message_line_watch_selector() { return answering_selector; }
+
 void message_line_watch_clear() {
     sWatch.messages.clear();
     sWatch.errors.clear();
@@ -131,6 +134,13 @@ void message_line_watch_clear() {
 void message_line_watch_install() {
     static const screen_driver kWatched = watched_driver();
     screen_driver_install(&kWatched);
-    prompt_install_file_selector(answering_selector);
+    // Line prompts take their selector from the window services: these are
+    // the ones in place now, with the answering selector.  A program that
+    // starts the window system afterwards hands it down through the setup
+    // screens instead (message_line_watch_selector).
+    static window_services services;
+    services = *installed_window_services;
+    services.file_select = answering_selector;
+    window_services_install(&services);
     message_line_watch_clear();
 }

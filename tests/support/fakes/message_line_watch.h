@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "glk/core/screen_driver.h"
+#include "glk/core/window_services.h"
 
 // A prompt as the player saw it.  A line prompt also shows the answer it
 // offers and takes answers up to `capacity` characters (both known only
@@ -52,5 +53,8 @@ message_line_watch_state &message_line_watch();
 // line prompts are answered through; clears what was seen (the answers
 // stay).
 void message_line_watch_install();
+// The selector the line prompts are answered through, for a program that
+// starts the window system after the watch (its setup screens carry it).
+file_selector message_line_watch_selector();
 // Forgets what was seen.
 void message_line_watch_clear();

@@ -20,7 +20,7 @@
 #include "glk/dispatch/dispatch.h"
 #include "programs/common/vm_host.h"
 #include "tests/support/blorb_builder.h"
-#include "tests/support/fakes/no_windows_or_channels.h"
+#include "tests/support/linked_glk_objects.h"
 #include "tests/support/fatal_death.h"
 #include "tests/support/null_glk.h"
 #include "vm/loader.h"
@@ -44,13 +44,7 @@ void story_tick() {
 void install_glk() {
     static glk_function_table functions = null_glk_table();
     functions.tick = story_tick;
-    functions.window_iterate = no_window_iterate;
-    functions.stream_iterate = glk_stream_iterate;
-    functions.fileref_iterate = glk_fileref_iterate;
-    functions.schannel_iterate = no_schannel_iterate;
-    static const dispatch_rock_places places = {no_window_rock, stream_dispatch_rock,
-                                                fileref_dispatch_rock, no_schannel_rock};
-    dispatch_install(&functions, &places);
+    install_core_objects(&functions);
 }
 
 // The start function at 0x40: saveundo, glk_tick through the glk opcode,

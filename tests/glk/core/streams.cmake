@@ -11,4 +11,4 @@ vell_test(glk_core_streams_test
 
 vell_test(glk_core_stream_loader_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/stream_loader_test.cpp
-  LIBS vell_no_windows_or_channels vell_fake_screen vell_program vell_test_support)
+  LIBS vell_no_windows_or_channels vell_linked_glk_objects vell_fake_screen vell_program vell_test_support)

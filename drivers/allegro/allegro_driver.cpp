@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "drivers/allegro/allegro_state.h"
+#include "glk/core/event.h"
 
 namespace {
 
@@ -36,9 +37,8 @@ void real_rest(int milliseconds) {
 }  // namespace
 
 int64_t allegro_monotonic_ms() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    const timer_time now = timer_monotonic_now();
+    return int64_t(now.seconds) * 1000 + now.microseconds / 1000;
 }
 
 int64_t allegro_last_rest_ms() { return sLastRest.load(std::memory_order_relaxed); }

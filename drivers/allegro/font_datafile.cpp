@@ -11,6 +11,7 @@
 #include <string>
 
 #include "drivers/allegro/font_datafile_check.h"
+#include "glk/core/write_all.h"
 
 std::vector<std::string> font_datafile_directories;
 
@@ -70,15 +71,8 @@ DATAFILE *font_datafile_from_bytes(const std::vector<uint8_t> &bytes) {
     if (!font_datafile_check(bytes, &count_text)) return nullptr;
     int fd = memfd_create("vell-font", MFD_CLOEXEC);
     if (fd < 0) return nullptr;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += size_t(n);
-    }
     DATAFILE *datafile = nullptr;
-    if (done == bytes.size()) datafile = load_datafile(("/proc/self/fd/" + std::to_string(fd)).c_str());
+    if (write_all(fd, bytes.data(), bytes.size())) datafile = load_datafile(("/proc/self/fd/" + std::to_string(fd)).c_str());
     close(fd);
     return datafile;
 }

@@ -5,18 +5,17 @@
 
 #include <algorithm>
 
+#include "glk/blorb/blorb.h"
+
 namespace {
 
-constexpr uint32_t tag(char a, char b, char c, char d) {
-    return uint32_t(uint8_t(a)) << 24 | uint32_t(uint8_t(b)) << 16 | uint32_t(uint8_t(c)) << 8 | uint8_t(d);
-}
-
-constexpr uint32_t kStored = tag('s', 'l', 'h', '.');
-constexpr uint32_t kPacked = tag('s', 'l', 'h', '!');
-constexpr uint32_t kDatafile = tag('A', 'L', 'L', '.');
-constexpr uint32_t kProperty = tag('p', 'r', 'o', 'p');
-constexpr uint32_t kData = tag('D', 'A', 'T', 'A');
-constexpr uint32_t kFont = tag('F', 'O', 'N', 'T');
+// Datafile tags are four-character codes, as Blorb's chunk types are.
+constexpr uint32_t kStored = blorbId('s', 'l', 'h', '.');
+constexpr uint32_t kPacked = blorbId('s', 'l', 'h', '!');
+constexpr uint32_t kDatafile = blorbId('A', 'L', 'L', '.');
+constexpr uint32_t kProperty = blorbId('p', 'r', 'o', 'p');
+constexpr uint32_t kData = blorbId('D', 'A', 'T', 'A');
+constexpr uint32_t kFont = blorbId('F', 'O', 'N', 'T');
 
 // What one glyph costs the library beyond its pixels: the bitmap record
 // and a pointer per row.

@@ -27,17 +27,6 @@ bool at_line_start(const textbuf_record *tb) {
     return tb->length == 0 || tb->text[tb->length - 1] == '\n';
 }
 
-// The text buffer whose picture list holds `image`; none for a record of no
-// window's.
-const textbuf_record *textbuf_holding(const textbuf_image *image) {
-    for (winid_t win = glk_window_iterate(nullptr, nullptr); win; win = glk_window_iterate(win, nullptr)) {
-        if (win->type != wintype_TextBuffer || !win->data.textbuf) continue;
-        for (const textbuf_image *p = win->data.textbuf->pictures; p; p = p->next)
-            if (p == image) return win->data.textbuf;
-    }
-    return nullptr;
-}
-
 // The text redraw passes over the cells the layout gave a picture on its
 // row, so they still hold whatever was drawn there before (part of a glyph
 // or of another picture, after scrolling).  They are cleared to the
@@ -45,8 +34,7 @@ const textbuf_record *textbuf_holding(const textbuf_image *image) {
 // picture narrower or lower than its cells leaves that background beside it.
 void clear_cells(const image_draw_request &request) {
     BITMAP *target = allegro_surface.target;
-    const textbuf_record *tb = textbuf_holding(request.image);
-    if (!target || !tb) return;
+    if (!target) return;
     const int64_t cw = allegro_surface.cell_width, ch = allegro_surface.cell_height;
     const int64_t left = std::max<int64_t>({request.column * cw, request.left * cw, 0});
     const int64_t right = std::min<int64_t>(
@@ -54,7 +42,7 @@ void clear_cells(const image_draw_request &request) {
     const int64_t top = std::max<int64_t>({request.row * ch, request.top * ch, 0});
     const int64_t bottom = std::min<int64_t>({(int64_t(request.row) + 1) * ch, request.bottom * ch, target->h});
     if (left >= right || top >= bottom) return;
-    const text_attribute blank = attribute_from_colors(library_settings.fg, tb->background);
+    const text_attribute blank = attribute_from_colors(library_settings.fg, request.background);
     rectfill(target, int(left), int(top), int(right - 1), int(bottom - 1),
              surface_pixel(background_color(blank)));
 }
@@ -104,11 +92,11 @@ glui32 textbuf_insert_image(window_record *win, glui32 picture, glsi32 alignment
 }
 
 void textbuf_queue_image(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t row,
-                         int32_t column, textbuf_image *image) {
+                         int32_t column, int32_t background, textbuf_image *image) {
     image_draw_request *request =
         static_cast<image_draw_request *>(std::malloc(sizeof(image_draw_request)));
     if (!request) return;
-    *request = image_draw_request{left, top, right, bottom, row, column, image, sDrawQueue};
+    *request = image_draw_request{left, top, right, bottom, row, column, background, image, sDrawQueue};
     sDrawQueue = request;
 }
 

@@ -9,6 +9,7 @@
 struct image_draw_request {
     int32_t left, top, right, bottom;  // the window's box in cells
     int32_t row, column;               // screen cell of the picture's place
+    int32_t background;                // the buffer's background colour
     textbuf_image *image;
     image_draw_request *next;          // queued earlier
 };
@@ -16,7 +17,7 @@ struct image_draw_request {
 // The text-buffer redraw's picture hooks: queue a picture whose place is on
 // screen, then draw the queue at the end of the redraw.
 void textbuf_queue_image(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t row,
-                         int32_t column, textbuf_image *image);
+                         int32_t column, int32_t background, textbuf_image *image);
 void textbuf_draw_queued_images();
 
 // Puts the picture into the buffer's text with the given alignment (1-5;

@@ -20,6 +20,7 @@
 #include "drivers/curses/mouse_access.h"
 #include "glk/core/ending_signals.h"
 #include "glk/core/settings.h"
+#include "glk/core/write_all.h"
 
 namespace {
 
@@ -30,18 +31,6 @@ std::FILE *sTerminalFile = nullptr;   // what curses writes to
 int sKeptOutputFd = -1;      // standard output while the display is active
 SCREEN *sScreen = nullptr;
 volatile sig_atomic_t sTerminalTaken = 0;
-
-void write_all(int fd, const char *data, ssize_t length) {
-    while (length > 0) {
-        ssize_t n = write(fd, data, size_t(length));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        data += n;
-        length -= n;
-    }
-}
 
 int make_kept_output_file() {
     int fd = memfd_create("vell-standard-output", MFD_CLOEXEC);
@@ -73,7 +62,7 @@ void release_standard_output(bool flush) {
         ssize_t n = read(sKeptOutputFd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        write_all(STDOUT_FILENO, buffer, n);
+        write_all(STDOUT_FILENO, buffer, size_t(n));
     }
     close(sKeptOutputFd);
     sKeptOutputFd = -1;

@@ -11,6 +11,7 @@
 
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
+#include "glk/core/write_all.h"
 #include "glk/setup/paths.h"
 #include "glk/setup/screen_text.h"
 #include "glk/windows/keymaps.h"
@@ -119,24 +120,13 @@ bool read_present_text(const std::string &name, std::string *text, mode_t *mode)
     return read_whole;
 }
 
-bool write_all(int fd, const std::string &text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 bool replace_file(const std::string &name, const std::string &text, mode_t mode) {
     std::string pattern = path_directory_part(name) + "/.vell-settings-XXXXXX";
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
     const int fd = mkstemp(temporary.data());
     if (fd < 0) return false;
-    bool written = write_all(fd, text) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    bool written = write_all(fd, text.data(), text.size()) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
     written = close(fd) == 0 && written;
     if (written && rename(temporary.data(), name.c_str()) == 0) return true;
     unlink(temporary.data());

@@ -6,7 +6,7 @@
 namespace {
 
 bool no_graphics_window(window_record *) { return false; }
-void no_picture(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, textbuf_image *) {}
+void no_picture(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, textbuf_image *) {}
 void no_pictures() {}
 
 // A story that asks for a graphics window gets none, without a report.

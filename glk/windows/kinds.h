@@ -95,9 +95,10 @@ struct graphics_operations {
     void (*fill_rect)(window_record *win, glui32 color, glsi32 left, glsi32 top, glui32 width,
                       glui32 height) = nullptr;
     void (*set_background)(window_record *win, glui32 color) = nullptr;
-    // Pictures in text buffers: queued by the redraw, drawn at its end.
+    // Pictures in text buffers: queued by the redraw, drawn at its end.  A
+    // picture's place is given with its buffer's box and background colour.
     void (*queue_image)(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t row,
-                        int32_t column, textbuf_image *image) = nullptr;
+                        int32_t column, int32_t background, textbuf_image *image) = nullptr;
     void (*draw_queued_images)() = nullptr;
 };
 void windows_install_graphics(const graphics_operations *operations);

@@ -68,7 +68,7 @@ void draw_line(const textbuf_record *tb, const textbuf_line &line, int32_t row,
         if (item.kind == item_picture) {
             if (!item.picture) continue;
             installed_graphics->queue_image(left, win->box.top, win->box.right, win->box.bottom, row,
-                                left + k, item.picture);
+                                            left + k, tb->background, item.picture);
             k += item.width;
             if (k < tb->width) screen_move(row, left + k);
             continue;

@@ -4,10 +4,8 @@
 // no windows or channels (tests/support/fakes/no_windows_or_channels.cpp).
 // Listed among a test program's sources, never in a library, so that it
 // always runs.
-#include "glk/core/fileref.h"
-#include "glk/core/stream_record.h"
-#include "glk/dispatch/dispatch.h"
 #include "tests/support/fakes/no_windows_or_channels.h"
+#include "tests/support/glk_objects.h"
 #include "tests/support/null_glk.h"
 
 namespace {
@@ -25,11 +23,8 @@ bool install_linked_glk() {
     if constexpr (servedByCore(id)) functions.name = glk_##name;
 #include "glk/glk_functions.def"
     // The object registry walks windows and channels too, and finds none.
-    functions.window_iterate = no_window_iterate;
-    functions.schannel_iterate = no_schannel_iterate;
-    static const dispatch_rock_places places = {no_window_rock, stream_dispatch_rock,
-                                                fileref_dispatch_rock, no_schannel_rock};
-    dispatch_install(&functions, &places);
+    install_glk_objects(&functions,
+                        {no_window_iterate, no_window_rock, no_schannel_iterate, no_schannel_rock});
     return true;
 }
 

@@ -5,18 +5,12 @@
 // program's sources, never in a library, so that it always runs.
 #include "tests/support/linked_glk_objects.h"
 
-#include "glk/core/fileref.h"
-#include "glk/core/stream_record.h"
 #include "tests/support/fakes/no_windows_or_channels.h"
+#include "tests/support/glk_objects.h"
 
 void install_core_objects(glk_function_table *functions) {
-    functions->window_iterate = no_window_iterate;
-    functions->stream_iterate = glk_stream_iterate;
-    functions->fileref_iterate = glk_fileref_iterate;
-    functions->schannel_iterate = no_schannel_iterate;
-    static const dispatch_rock_places places = {no_window_rock, stream_dispatch_rock,
-                                                fileref_dispatch_rock, no_schannel_rock};
-    dispatch_install(functions, &places);
+    install_glk_objects(functions,
+                        {no_window_iterate, no_window_rock, no_schannel_iterate, no_schannel_rock});
 }
 
 static bool install_linked_objects() {

@@ -121,7 +121,7 @@ TEST_F(PictureTextbufTest, QueuedPicturesLandByAlignmentInsideTheirWindow) {
     for (auto &c : cases) {
         SetUp();
         textbuf_image image = {c.alignment, 0, 0, 0, int32_t(c.picture), 0, 0, nullptr};
-        textbuf_queue_image(10, 2, c.right, 8, c.row, c.column, &image);
+        textbuf_queue_image(10, 2, c.right, 8, c.row, c.column, 0, &image);
         textbuf_draw_queued_images();
         const paint_result got = painted(allegro_surface.target, pixel_of(c.colour));
         EXPECT_EQ(got.count, c.want.count) << c.name;
@@ -179,8 +179,8 @@ TEST_F(PictureTextbufTest, CellsAPictureLeavesShowTheWindowBackground) {
 
 TEST_F(PictureTextbufTest, QueueIsDrawnOnceAndEmptied) {
     textbuf_image image = {imagealign_InlineUp, 0, 0, 0, int32_t(kBlueWide), 0, 0, nullptr};
-    textbuf_queue_image(0, 0, 80, 24, 1, 0, &image);
-    textbuf_queue_image(0, 0, 80, 24, 3, 0, &image);
+    textbuf_queue_image(0, 0, 80, 24, 1, 0, 0, &image);
+    textbuf_queue_image(0, 0, 80, 24, 3, 0, 0, &image);
     textbuf_draw_queued_images();
     EXPECT_EQ(painted(allegro_surface.target, pixel_of(0x0000FF)).count, 2 * 48 * 16);
     clear_to_color(allegro_surface.target, 0);

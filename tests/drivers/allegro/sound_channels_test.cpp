@@ -24,6 +24,7 @@
 #include "tests/glk/core/events_fakes.h"
 #include "tests/support/blorb_builder.h"
 #include "tests/support/fake_screen.h"
+#include "tests/support/glk_objects.h"
 
 // No windows exist in these tests.
 namespace {
@@ -149,13 +150,8 @@ void install_resource_map() {
 // core's streams and file references, and these channels.
 void install_objects() {
     static glk_function_table functions{};
-    functions.window_iterate = glk_window_iterate;
-    functions.stream_iterate = glk_stream_iterate;
-    functions.fileref_iterate = glk_fileref_iterate;
-    functions.schannel_iterate = glk_schannel_iterate;
-    static const dispatch_rock_places places = {window_dispatch_rock, stream_dispatch_rock,
-                                                fileref_dispatch_rock, schannel_dispatch_rock};
-    dispatch_install(&functions, &places);
+    install_glk_objects(&functions, {glk_window_iterate, window_dispatch_rock, glk_schannel_iterate,
+                                     schannel_dispatch_rock});
 }
 
 class SoundChannels : public ::testing::Test {

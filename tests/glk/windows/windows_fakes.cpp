@@ -14,6 +14,7 @@
 #include "glk/windows/services.h"
 #include "glk/windows/textbuf.h"
 #include "tests/support/fakes/no_windows_or_channels.h"
+#include "tests/support/glk_objects.h"
 
 std::vector<std::string> &gErrors = message_line_watch().errors;
 std::vector<std::string> &gMessages = message_line_watch().messages;
@@ -37,13 +38,8 @@ namespace {
 // core's streams and file references, and no sound channels.
 void install_objects() {
     static glk_function_table functions{};
-    functions.window_iterate = glk_window_iterate;
-    functions.stream_iterate = glk_stream_iterate;
-    functions.fileref_iterate = glk_fileref_iterate;
-    functions.schannel_iterate = no_schannel_iterate;
-    static const dispatch_rock_places places = {window_dispatch_rock, stream_dispatch_rock,
-                                                fileref_dispatch_rock, no_schannel_rock};
-    dispatch_install(&functions, &places);
+    install_glk_objects(&functions, {glk_window_iterate, window_dispatch_rock, no_schannel_iterate,
+                                     no_schannel_rock});
 }
 
 dispatch_rock record_created(void *object, glui32 objclass) {
@@ -93,7 +89,7 @@ int32_t fake_graphics_size_to_cells(glui32 size, glui32 method) {
     return int32_t((uint64_t(size) + cell - 1) / cell);
 }
 
-void fake_queue_image(int32_t, int32_t, int32_t, int32_t, int32_t row, int32_t column,
+void fake_queue_image(int32_t, int32_t, int32_t, int32_t, int32_t row, int32_t column, int32_t,
                       textbuf_image *image) {
     gQueuedImages.push_back(std::to_string(row) + "," + std::to_string(column) + "," +
                             std::to_string(image->picture));

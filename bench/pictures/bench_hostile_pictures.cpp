@@ -32,22 +32,12 @@
 #include "glk/blorb/blorb.h"
 #include "glk/core/stream_record.h"
 #include "tests/drivers/allegro/picture_fixtures.h"
+#include "tests/support/process_memory.h"
 
 namespace {
 
 constexpr uint32_t kTwoGigabytes = 0x7FFFFFF0u;
 constexpr uint64_t kGigabyte = uint64_t(1) << 30;
-
-long status_kilobytes(const char *field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    return -1;
-}
-
-// Starts the peak resident memory afresh, so that it covers what follows.
-void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Colour noise: compresses badly, so the PNG is about 3 bytes a pixel.
 rgba noise(uint32_t x, uint32_t y) {
@@ -80,7 +70,7 @@ struct outcome {
 };
 
 outcome decode_once(const picture_bytes &bytes, BITMAP *(*decode)(image_reader *)) {
-    reset_peak();
+    reset_peak_memory();
     image_reader reader = image_reader_memory(bytes.data(), bytes.size());
     const auto start = std::chrono::steady_clock::now();
     BITMAP *bitmap = decode(&reader);
@@ -137,7 +127,7 @@ outcome repaint_blorb_tail() {
     if (write_blorb(path.c_str(), png, kGigabyte)) {
         strid_t story = stream_open_pathname(path.c_str(), 0, 0);
         if (story && set_resource_map(story) == blorb_err_None) {
-            reset_peak();
+            reset_peak_memory();
             const auto start = std::chrono::steady_clock::now();
             int shown = 0;
             for (int repaint = 0; repaint < 3; repaint++)

@@ -24,6 +24,7 @@
 #include "glk/core/settings.h"
 #include "glk/core/stream_store.h"
 #include "tests/support/linked_vm_host.h"
+#include "tests/support/process_memory.h"
 #include "glk/glk.h"
 #include "vm/glk_registry.h"
 #include "vm/loader.h"
@@ -57,13 +58,7 @@ std::vector<uint8_t> makeImage(uint32_t endMem, uint32_t &afterSave) {
     return image;
 }
 
-double residentMb(const char *field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
-    return 0;
-}
+double residentMb(const char *field) { return double(status_kilobytes(field)) / 1024.0; }
 
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -15,6 +15,7 @@
 #include "drivers/allegro/image_decode.h"
 #include "tests/drivers/allegro/image_test_surface.h"
 #include "tests/drivers/allegro/picture_fixtures.h"
+#include "tests/support/process_memory.h"
 
 namespace {
 
@@ -51,19 +52,11 @@ void expect_colour(BITMAP *bitmap, int x, int y, rgba want, int tolerance = 8) {
 
 rgba grey(int v) { return rgba{uint8_t(v), uint8_t(v), uint8_t(v), 255}; }
 
-long status_kilobytes(const char *field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    return 0;
-}
-
 // How far the resident memory rose, in megabytes, while `run` ran (the
 // process's peak is started afresh first).
 long peak_growth_mb(const std::function<void()> &run) {
     const long before = status_kilobytes("VmRSS:");
-    std::ofstream("/proc/self/clear_refs") << "5";
+    reset_peak_memory();
     run();
     return (status_kilobytes("VmHWM:") - before) / 1024;
 }

@@ -11,9 +11,8 @@
 
 namespace {
 
-int real_key_ready() { return keypressed(); }
-int real_key_read() { return readkey(); }
-int real_shift_flags() { return key_shifts; }
+int real_key_ready() { return key_presses_waiting() ? 1 : 0; }
+key_press real_key_read() { return key_presses_take(); }
 int real_buttons() { return mouse_b; }
 
 void real_position(int *x, int *y) {
@@ -44,8 +43,8 @@ int64_t allegro_monotonic_ms() {
 int64_t allegro_last_rest_ms() { return sLastRest.load(std::memory_order_relaxed); }
 
 const allegro_input_source allegro_real_input = {
-    real_key_ready, real_key_read, real_shift_flags, real_buttons,
-    real_position,  real_movement, real_pointer_visible, real_rest,
+    real_key_ready, real_key_read,        real_buttons, real_position,
+    real_movement,  real_pointer_visible, real_rest,
 };
 allegro_input_source allegro_input = allegro_real_input;
 

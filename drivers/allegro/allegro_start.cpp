@@ -17,6 +17,7 @@
 #include "drivers/allegro/allegro_state.h"
 #include "drivers/allegro/font_convert.h"
 #include "drivers/allegro/font_datafile.h"
+#include "drivers/allegro/key_presses.h"
 #include "drivers/allegro/sound_channels.h"
 #include "glk/core/echo_visible.h"
 #include "glk/core/ending_signals.h"
@@ -173,6 +174,7 @@ void allegro_screen_start(const char *story_path) {
     d.title = allegro_window_title(story_path);
     name_the_window();
     install_keyboard();
+    key_presses_install();
     d.mouse_found = install_mouse() > 0;
     d.double_buffer = options.db != 0;
     surface_size requested = {options.vresx, options.vresy};
@@ -238,6 +240,7 @@ void allegro_screen_resume() {
     if (!start_library()) fail_graphics_mode();
     name_the_window();
     install_keyboard();
+    key_presses_install();
     if (!set_graphics_mode()) fail_graphics_mode();
     install_timer();
     d.mouse_found = install_mouse() > 0;

@@ -10,6 +10,7 @@
 
 #include "drivers/allegro/allegro_colors.h"
 #include "drivers/allegro/allegro_surface.h"
+#include "drivers/allegro/key_presses.h"
 #include "glk/core/screen_driver.h"
 
 struct allegro_driver_state {
@@ -45,8 +46,7 @@ extern allegro_driver_state allegro_driver;
 // real sleep, unless a test puts its own here.
 struct allegro_input_source {
     int (*key_ready)();                       // a key is in the buffer
-    int (*key_read)();                        // key number * 256 + character
-    int (*shift_flags)();                     // Allegro's KB_*_FLAG bits
+    key_press (*key_read)();                  // the oldest, with its shift flags
     int (*buttons)();                         // nonzero while a button is held
     void (*position)(int *x, int *y);         // pointer position on the screen
     void (*movement)(int *dx, int *dy);       // movement since the last call

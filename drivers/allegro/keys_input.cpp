@@ -23,8 +23,8 @@ constexpr int kPollRestMilliseconds = 10;
 // on as if nothing had come.
 bool key_held() {
     while (d.held_key < 0 && allegro_input.key_ready()) {
-        int value = allegro_input.key_read();
-        key_translation t = key_translate(value, allegro_input.shift_flags(), d.dvorak);
+        key_press press = allegro_input.key_read();
+        key_translation t = key_translate(press.value, press.shifts, d.dvorak);
         if (t.pans) allegro_screen_pan(t.pan_character);
         else d.held_key = t.code;
     }

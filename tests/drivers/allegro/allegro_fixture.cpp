@@ -27,17 +27,15 @@ const ::testing::Environment *const kEnvironment =
 
 int key_ready() { return scripted.keys.empty() ? 0 : 1; }
 
-int key_read() {
+key_press key_read() {
     if (scripted.keys.empty()) {
         ADD_FAILURE() << "key read with none waiting";
-        return 0;
+        return key_press{0, 0};
     }
     int value = scripted.keys.front();
     scripted.keys.pop_front();
-    return value;
+    return key_press{value, scripted.shifts};
 }
-
-int shift_flags() { return scripted.shifts; }
 int buttons() { return scripted.buttons; }
 
 void position(int *x, int *y) {
@@ -64,8 +62,8 @@ void rest(int milliseconds) {
     }
 }
 
-const allegro_input_source kScripted = {key_ready, key_read, shift_flags, buttons,
-                                        position,  movement, pointer_visible, rest};
+const allegro_input_source kScripted = {key_ready, key_read,        buttons, position,
+                                        movement,  pointer_visible, rest};
 
 }  // namespace
 

@@ -23,7 +23,7 @@ FONT *test_font_make(int begin, int end, int height, const std::function<int(int
 // The keyboard and mouse the driver reads in these tests.
 struct scripted_input {
     std::deque<int> keys;           // readkey values
-    int shifts = 0;
+    int shifts = 0;                 // given with each key as its press's
     int buttons = 0;
     int x = 0, y = 0;
     int dx = 0, dy = 0;             // returned, then cleared, by the movement read

@@ -1,4 +1,5 @@
 // Keys and clicks: translation, panning, the waits and click detection.
+#include "drivers/allegro/key_presses.h"
 #include "drivers/allegro/keys_translate.h"
 #include "glk/core/event.h"
 #include "tests/drivers/allegro/allegro_fixture.h"
@@ -135,6 +136,27 @@ TEST_F(AllegroDriver, KeyGetSwallowsPansAndForgetsTheLastClear) {
     EXPECT_EQ(state.pan_x, 10);
     EXPECT_EQ(state.last_cleared, -1);
     EXPECT_EQ(driver.key_available(), 0);
+}
+
+// Chords pressed and released before the program takes their keys, as a
+// tool, a macro or a quick hand sends them: each key goes through Allegro's
+// own keyboard path and keeps the modifiers held at its press.
+TEST_F(AllegroDriver, AChordReleasedBeforeItsKeyIsReadKeepsItsModifier) {
+    allegro_input = allegro_real_input;
+    key_presses_install();
+    const x11_row chords[] = {
+        {KEY_DEL, 127, kCtrl, library_key_ctrl_delete}, {KEY_TAB, 0, kShift, library_key_link_chooser},
+        {KEY_TAB, 9, kCtrl, library_key_link_chooser},  {KEY_UP, 0, kCtrl, library_key_ctrl_up},
+        {KEY_DEL, 127, 0, library_key_delete},          {KEY_F2, 0, kAlt, 296},
+    };
+    for (const x11_row &chord : chords) {
+        key_shifts = chord.shifts;
+        simulate_keypress(value_of(chord.key, chord.character));
+        key_shifts = 0;
+    }
+    for (const x11_row &chord : chords) EXPECT_EQ(driver.key_get(), chord.code) << chord.key;
+    EXPECT_EQ(driver.key_available(), 0);
+    keyboard_callback = nullptr;
 }
 
 TEST_F(AllegroDriver, KeyWaitTakesPansAndWaitsOn) {

@@ -49,9 +49,8 @@ struct allegro_run {
     void key(const std::string &name) const;           // an xdotool key name, e.g. "Return", "ctrl+u"
     void line(const std::string &text) const;          // text, then Return
     // Holds `modifier` ("alt", "ctrl", "shift") down while `key_name` is
-    // pressed, until `done` says the program has acted on it: the program
-    // reads the modifier state when it takes the key from its buffer, which
-    // may be a while after the press.
+    // pressed, until `done` says the program has acted on it, as a player's
+    // hand does.  (key() sends a chord released at once.)
     bool held_key(const std::string &modifier, const std::string &key_name, const std::function<bool()> &done,
                   std::chrono::seconds limit = 60s) const;
     // held_key with Alt.

@@ -43,4 +43,5 @@ vell_allegro_e2e(allegro_e2e_test e2e_allegro_test.cpp vell_allegro_e2e
   AllegroEndToEnd.StartUpFailuresPrintTheirMessages
   AllegroEndToEnd.DeleteAndCtrlDeleteActAsTheirKeys
   AllegroEndToEnd.ShiftTabOpensTheLinkChooser
+  AllegroEndToEnd.ChordsReleasedAtOnceKeepTheirModifiers
   AllegroEndToEnd.TimerKeepsTickingAfterAKeypadDigit)

@@ -257,6 +257,33 @@ TEST(AllegroEndToEnd, ShiftTabOpensTheLinkChooser) {
     EXPECT_TRUE(wait_for_log(run, "LINK 7", 1, 20s)) << run.file_text("events.txt");
 }
 
+// Chords as a tool, a macro or a quick hand sends them: the modifier is
+// released a moment after the key, long before the program reads it.  Each
+// keeps its modifier every time.
+TEST(AllegroEndToEnd, ChordsReleasedAtOnceKeepTheirModifiers) {
+    constexpr int kRounds = 10;
+    allegro_run run;
+    start_key_events(run, {}, "BINDKEY 467 kill_line\n");
+    for (int round = 1; round <= kRounds; round++) {
+        run.type("xyzzy");
+        run.key("Home");
+        run.key("ctrl+Delete");
+        run.line("look");
+        ASSERT_TRUE(wait_until([&] { return int(lines_entered(run).size()) == round; }, 20s)) << round;
+        EXPECT_EQ(lines_entered(run).back(), "LINE <look>") << round;
+    }
+    int links = 0;
+    for (const char *chord : {"shift+Tab", "ctrl+Tab"})
+        for (int round = 1; round <= kRounds; round++) {
+            links += 1;
+            run.line("links");
+            ASSERT_TRUE(wait_for_log(run, "LINKS", links, 20s)) << run.file_text("events.txt");
+            run.key(chord);
+            run.key("Return");
+            ASSERT_TRUE(wait_for_log(run, "LINK 7", links, 20s)) << chord << " round " << round;
+        }
+}
+
 // With Num Lock on the keypad's digits move the view over the virtual
 // screen; each move is handled within the wait, and the timer goes on.
 TEST(AllegroEndToEnd, TimerKeepsTickingAfterAKeypadDigit) {

@@ -100,13 +100,17 @@ void close_button_pressed() {
     if (busy) pthread_kill(sProgramThread, SIGTERM);
 }
 
-// Allegro takes some of the signals for itself when it starts, so these
-// follow every start.  Closing the window frees the display, so there is
-// none to give back from a handler.
+// Allegro takes some of the signals for itself when it starts (its
+// handler for termination ends the run with an abort), so the signals are
+// held from before its start and these follow every start; a signal sent
+// meanwhile then ends the run as one sent a moment later does.  Closing
+// the window frees the display, so there is none to give back from a
+// handler.
 void install_ways_out() {
     sProgramThread = pthread_self();
     ending_signals_install(nullptr);
     set_close_button_callback(close_button_pressed);
+    ending_signals_release();
 }
 
 // Named before the window opens, so that it never shows the library's
@@ -120,8 +124,10 @@ void before_system_down() { sound_suspend(); }
 void after_system_up() { sound_resume(); }
 
 // Starts Allegro with 8-bit text, so that bytes 128-255 reach the font as
-// the story's Latin-1 characters.
+// the story's Latin-1 characters.  The signals stay held until
+// install_ways_out.
 bool start_library() {
+    ending_signals_hold();
     set_uformat(U_ASCII);
     return install_allegro(allegro_start_system, &errno, std::atexit) == 0;
 }

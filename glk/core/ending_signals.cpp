@@ -1,5 +1,7 @@
 #include "glk/core/ending_signals.h"
 
+#include <pthread.h>
+
 #include <csignal>
 #include <cstring>
 
@@ -53,6 +55,11 @@ const int kInterruptSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
 const int kEndingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL,
                               SIGSYS,  SIGSTKFLT, SIGPWR, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 const int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
+// What is sent from outside (kill, the terminal, a timer): the ones to hold
+// while a library starts.  A fault or an abort comes from the program
+// itself and cannot wait.
+const int kSentSignals[] = {SIGHUP,    SIGTERM, SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+                            SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR};
 
 bool is_ours(const struct sigaction &action) {
     return action.sa_handler == interrupt_on_signal || action.sa_sigaction == end_on_signal ||
@@ -67,6 +74,13 @@ void take_signal(int signal_number, const struct sigaction &action, bool even_if
     if (!even_if_ignored && previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) return;
     sPreviousActions[signal_number] = previous;
     sigaction(signal_number, &action, nullptr);
+}
+
+sigset_t sent_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal_number : kSentSignals) sigaddset(&set, signal_number);
+    return set;
 }
 
 struct sigaction action_of(void (*handler)(int), int flags) {
@@ -97,4 +111,14 @@ void ending_signals_install(void (*display_back)()) {
 
     struct sigaction refused = action_of(write_refused, SA_RESTART);
     for (int signal_number : kWriteSignals) take_signal(signal_number, refused, false);
+}
+
+void ending_signals_hold() {
+    const sigset_t set = sent_signals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void ending_signals_release() {
+    const sigset_t set = sent_signals();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }

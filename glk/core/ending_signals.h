@@ -17,3 +17,12 @@
 // background jobs arrange), except hang-up and termination.  Installing
 // again is harmless, and puts back what a library took for itself since.
 void ending_signals_install(void (*display_back)());
+
+// Around the start of a library that takes signals for itself: holds back
+// (blocks in the calling thread) the signals that come from outside, so
+// that one sent meanwhile waits and reaches the handlers installed after
+// the library instead of the library's own.  Threads the library starts
+// meanwhile keep them blocked, so they come to the program's thread.
+void ending_signals_hold();
+// Lets the held signals through; any that came meanwhile arrive now.
+void ending_signals_release();

@@ -8,6 +8,7 @@
 
 #include "glk/core/chars.h"
 #include "glk/core/disk_name.h"
+#include "glk/core/ending_signals.h"
 #include "glk/core/event.h"
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
@@ -46,6 +47,9 @@ void start_library() {
 
 int program_main(int argc, char **argv, const program_build &build) {
     program_install(build);
+    // From the first moment, so that a termination sent while the program
+    // starts ends it the way one sent later does.
+    ending_signals_install(nullptr);
     static char fallback_name[] = "vell";
     static char *fallback_argv[] = {fallback_name, nullptr};
     if (argc < 1 || !argv || !argv[0]) {  // started without even a program name

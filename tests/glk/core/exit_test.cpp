@@ -4,13 +4,19 @@
 // library (tests/programs/exit_pages_test.cpp).
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "glk/core/ending_signals.h"
+#include "glk/core/event.h"
 #include "glk/core/exit.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/fileref.h"
@@ -110,3 +116,20 @@ TEST_F(Exit, InterruptRunsTheHandlerAndSkipsThePrompt) {
 }
 
 }  // namespace
+
+// A library that starts with its own handler for termination (one that
+// aborts): a termination sent while it starts waits, and once the program's
+// handlers are back it takes the interrupt path.
+TEST(EndingSignalsDeathTest, ATerminationHeldWhileALibraryStartsReachesTheHandlersAfterIt) {
+    EXPECT_EXIT(
+        {
+            ending_signals_hold();
+            std::signal(SIGTERM, [](int) { std::abort(); });
+            kill(getpid(), SIGTERM);
+            ending_signals_install(nullptr);
+            const bool waited = event_interrupt_pending() == 0;
+            ending_signals_release();
+            std::exit(waited && event_interrupt_pending() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

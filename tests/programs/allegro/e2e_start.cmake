@@ -4,6 +4,7 @@ vell_allegro_e2e(allegro_start_e2e_test e2e_start_test.cpp vell_allegro_start_e2
   AllegroStartEndToEnd.LatinOneShowsAsItIsUnlessTurnedOff
   AllegroStartEndToEnd.StartsThatCannotGoOnSayWhy
   AllegroStartEndToEnd.CloseButtonEndsABusyStory
+  AllegroStartEndToEnd.ATerminationDuringTheStartEndsTheRunAsOneLater
   Ways/AllegroSignals.TheTranscriptReachesTheDiskAndNoTemporaryFileStays/SIGTERM
   Ways/AllegroSignals.TheTranscriptReachesTheDiskAndNoTemporaryFileStays/SIGUSR1
   Ways/AllegroSignals.TheTranscriptReachesTheDiskAndNoTemporaryFileStays/SIGALRM

@@ -270,6 +270,23 @@ const ending_case kEndingCases[] = {
 INSTANTIATE_TEST_SUITE_P(Ways, AllegroSignals, ::testing::ValuesIn(kEndingCases),
                          [](const ::testing::TestParamInfo<ending_case> &info) { return info.param.name; });
 
+// A termination sent at any moment of the start, the window not yet open
+// or opening: the run ends through its interrupt path as it would a moment
+// later, never through the graphics library's own handler (an abort and a
+// core file).  A signal that lands before the program's first instruction
+// (while the system loads it) ends it as the signal does by default.
+TEST(AllegroStartEndToEnd, ATerminationDuringTheStartEndsTheRunAsOneLater) {
+    for (int milliseconds = 0; milliseconds < 500; milliseconds += 25) {
+        allegro_run run;
+        run.start({VELL_STORY_DIR "/key_events.ulx"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        ASSERT_EQ(kill(run.pid, SIGTERM), 0);
+        ASSERT_TRUE(run.wait_for_exit(30s)) << milliseconds << " ms";
+        EXPECT_TRUE(run.status == 0 || run.status == 128 + SIGTERM) << milliseconds << " ms\n" << run.report();
+        EXPECT_EQ(run.report().find("Shutting down"), std::string::npos) << run.report();
+    }
+}
+
 TEST(AllegroStartEndToEnd, CloseButtonEndsABusyStory) {
     allegro_run run;
     ASSERT_TRUE(run.start_window({VELL_STORY_DIR "/busy.ulx"})) << run.report();

@@ -8,10 +8,12 @@
 // resets RAM the way a restart does (handing unused pages back) and then
 // writes only the bytes the file changes.  The save is built whole in memory
 // and handed to the stream in one call.  The restore reads the whole file
-// into scratch buffers, no larger than the file, and checks all of it before
-// it changes the memory size, the stack or RAM, so a refused file leaves the
-// game exactly as it was.
+// into scratch buffers, each allocated once at its chunk's length after that
+// length is found within the file, and checks all of it before it changes the
+// memory size, the stack or RAM, so a refused file leaves the game exactly as
+// it was.  Running out of memory on the way is one more reason to refuse.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -131,10 +133,57 @@ void putWord32(uint8_t *&out, uint32_t value) {
 
 // ---- Reading ----------------------------------------------------------------
 
+// Every block a restore allocates is a ScratchArray, taken without throwing,
+// so running out of memory fails the restore like a damaged file does.
+// A test's check may fail any of them (vm/savefile.h).
+RestoreAllocationCheck gAllocationCheck = nullptr;
+
+// Items of a trivially copyable type in one malloc'd block, freed with it.
+template <typename T>
+struct ScratchArray {
+    T *items = nullptr;
+    size_t size = 0;
+    ScratchArray() = default;
+    ScratchArray(const ScratchArray &) = delete;
+    ScratchArray &operator=(const ScratchArray &) = delete;
+    ~ScratchArray() { std::free(items); }
+};
+
+// Makes the block hold exactly `capacity` items, keeping the first `size`;
+// false, with the block as it was, when memory runs out.
+template <typename T>
+bool reserveExactly(ScratchArray<T> &a, uint64_t capacity) {
+    if (capacity > SIZE_MAX / sizeof(T)) return false;
+    const size_t bytes = size_t(capacity) * sizeof(T);
+    if (gAllocationCheck && !gAllocationCheck(bytes)) return false;
+    void *block = std::realloc(a.items, bytes ? bytes : 1);
+    if (!block) return false;
+    a.items = static_cast<T *>(block);
+    return true;
+}
+
+constexpr uint64_t kSizeUnknown = ~uint64_t(0);
+
 struct SaveReader {
     strid_t stream;
-    uint64_t consumed;  // bytes read since the start of the FORM
+    uint64_t consumed;   // bytes read since the start of the FORM
+    uint64_t available;  // bytes the stream holds from there, or kSizeUnknown
 };
+
+// The bytes the stream holds from its position on, found by seeking to its
+// end and back.  A stream that cannot seek tells position 0 wherever it is,
+// as does an empty file; both count as unknown, as does a position too large
+// to seek back to.
+uint64_t bytesLeftInStream(strid_t stream) {
+    const GlkHost &glk = *gVM.glk.host;
+    const glui32 start = glk.getPosition(stream);
+    if (start > 0x7FFFFFFFu) return kSizeUnknown;
+    glk.setPosition(stream, 0, seekmode_End);
+    const glui32 end = glk.getPosition(stream);
+    glk.setPosition(stream, glsi32(start), seekmode_Start);
+    if (end <= start || end == 0xFFFFFFFFu || glk.getPosition(stream) != start) return kSizeUnknown;
+    return end - start;
+}
 
 // Reads exactly n bytes (into `to`, or into nothing when it is null); a short
 // read fails.
@@ -152,16 +201,27 @@ bool readBytes(SaveReader &r, uint8_t *to, uint64_t n) {
     return true;
 }
 
-// Appends exactly n bytes to `bytes`, which grows only as they arrive, so a
-// length that the file does not back costs no memory.
-bool readAppending(SaveReader &r, std::vector<uint8_t> &bytes, uint64_t n) {
-    constexpr uint64_t kStep = 1 << 20;
-    while (n > 0) {
-        const uint64_t want = std::min(n, kStep);
-        const size_t at = bytes.size();
-        bytes.resize(at + want);
-        if (!readBytes(r, bytes.data() + at, want)) return false;
-        n -= want;
+// Appends the next `count` items' bytes, as the file has them, to `a`.  When
+// the stream's size is known, a length it does not hold fails before any
+// memory is taken and the block is allocated once; otherwise the block grows
+// a step at a time as the bytes arrive, each step by exactly what it needs,
+// so a length that the file does not back still costs no memory.
+template <typename T>
+bool readAppending(SaveReader &r, ScratchArray<T> &a, uint64_t count) {
+    if (r.available != kSizeUnknown) {
+        const uint64_t left = r.available - std::min(r.consumed, r.available);
+        if (count > left / sizeof(T) || !reserveExactly(a, a.size + count)) return false;
+        if (!readBytes(r, reinterpret_cast<uint8_t *>(a.items + a.size), count * sizeof(T))) return false;
+        a.size += size_t(count);
+        return true;
+    }
+    constexpr uint64_t kStep = (1 << 20) / sizeof(T);
+    while (count > 0) {
+        const uint64_t want = std::min(count, kStep);
+        if (!reserveExactly(a, a.size + want)) return false;
+        if (!readBytes(r, reinterpret_cast<uint8_t *>(a.items + a.size), want * sizeof(T))) return false;
+        a.size += size_t(want);
+        count -= want;
     }
     return true;
 }
@@ -186,10 +246,10 @@ constexpr size_t kCheckpointSpacing = 4096;
 // it is in and checked.
 struct RestoreScratch {
     bool haveIdent = false, haveStack = false, haveMemory = false;
-    std::vector<uint32_t> stack;
+    ScratchArray<uint32_t> stack;
     uint32_t endMem = 0;
-    std::vector<uint8_t> memory;  // the compressed bytes of "CMem"
-    std::vector<MemoryCheckpoint> checkpoints;
+    ScratchArray<uint8_t> memory;  // the compressed bytes of "CMem"
+    ScratchArray<MemoryCheckpoint> checkpoints;
 };
 
 bool readIdentChunk(SaveReader &r, RestoreScratch &s, uint32_t length) {
@@ -205,10 +265,10 @@ bool readStackChunk(SaveReader &r, RestoreScratch &s, uint32_t length) {
     const uint32_t stackLimit = headerWord(kHeaderStackSize) & ~3u;
     if (s.haveStack || length % 4 != 0 || length > stackLimit) return false;
     s.haveStack = true;
-    std::vector<uint8_t> bytes;
-    if (!readAppending(r, bytes, length)) return false;
-    s.stack.resize(length / 4);
-    for (size_t i = 0; i < s.stack.size(); ++i) s.stack[i] = readBE32(&bytes[i * 4]);
+    if (!readAppending(r, s.stack, length / 4)) return false;
+    // Each word is read in place from its big-endian bytes.
+    for (size_t i = 0; i < s.stack.size; ++i)
+        s.stack.items[i] = readBE32(reinterpret_cast<const uint8_t *>(&s.stack.items[i]));
     return true;
 }
 
@@ -248,19 +308,23 @@ bool readChunks(SaveReader &r, RestoreScratch &s) {
 // at its end once memory is full, and every zero needs its count.  Notes
 // checkpoints on the way.
 bool compressedMemoryIsSound(RestoreScratch &s) {
-    const std::vector<uint8_t> &c = s.memory;
+    const uint8_t *c = s.memory.items;
+    const size_t size = s.memory.size;
+    ScratchArray<MemoryCheckpoint> &marks = s.checkpoints;
+    // One checkpoint at most for each spacing's worth of bytes.
+    if (!reserveExactly(marks, (uint64_t(size) + kCheckpointSpacing - 1) / kCheckpointSpacing)) return false;
     uint64_t i = gVM.memory.ramStart;
     size_t k = 0;
-    while (i < s.endMem && k < c.size()) {
-        if (k >= s.checkpoints.size() * kCheckpointSpacing) s.checkpoints.push_back({i, k});
+    while (i < s.endMem && k < size) {
+        if (k >= marks.size * kCheckpointSpacing) marks.items[marks.size++] = {i, k};
         if (c[k++] != 0) {
             ++i;
             continue;
         }
-        if (k == c.size()) return false;  // the count lies past the chunk
+        if (k == size) return false;  // the count lies past the chunk
         i += uint64_t(c[k++]) + 1;
     }
-    return k == c.size();
+    return k == size;
 }
 
 // The protected bytes [from, to), clipped to RAM up to `endMem`.
@@ -289,14 +353,16 @@ void readRestored(const void *context, uint32_t from, uint32_t to, uint8_t *out)
     for (uint32_t a = from; a < to; ++a) out[a - from] = initialByte(a);
     if (to <= gVM.memory.ramStart) return;
     // Decode from the last checkpoint at or before the first RAM byte wanted.
-    const std::vector<MemoryCheckpoint> &marks = m.scratch->checkpoints;
+    const ScratchArray<MemoryCheckpoint> &marks = m.scratch->checkpoints;
     const uint64_t first = std::max(from, gVM.memory.ramStart);
-    auto after = std::upper_bound(marks.begin(), marks.end(), first,
-                                  [](uint64_t a, const MemoryCheckpoint &c) { return a < c.address; });
-    if (after != marks.begin()) {
-        const std::vector<uint8_t> &c = m.scratch->memory;
-        uint64_t i = std::prev(after)->address;
-        for (size_t k = std::prev(after)->offset; i < to && k < c.size();) {
+    const MemoryCheckpoint *after =
+        std::upper_bound(marks.items, marks.items + marks.size, first,
+                         [](uint64_t a, const MemoryCheckpoint &c) { return a < c.address; });
+    if (after != marks.items) {
+        const uint8_t *c = m.scratch->memory.items;
+        const size_t size = m.scratch->memory.size;
+        uint64_t i = after[-1].address;
+        for (size_t k = after[-1].offset; i < to && k < size;) {
             const uint8_t b = c[k++];
             if (b == 0) {
                 i += uint64_t(c[k++]) + 1;
@@ -313,9 +379,9 @@ void readRestored(const void *context, uint32_t from, uint32_t to, uint8_t *out)
 // RAM, already reset to its initial bytes, takes the differences the file
 // holds, except in the protected range.
 void applyCompressedMemory(const RestoreScratch &s, const KeptRange &keep) {
-    const std::vector<uint8_t> &c = s.memory;
+    const uint8_t *c = s.memory.items;
     uint64_t i = gVM.memory.ramStart;
-    for (size_t k = 0; i < gVM.memory.endMem && k < c.size();) {
+    for (size_t k = 0; i < gVM.memory.endMem && k < s.memory.size;) {
         const uint8_t b = c[k++];
         if (b == 0) {
             i += uint64_t(c[k++]) + 1;
@@ -327,6 +393,8 @@ void applyCompressedMemory(const RestoreScratch &s, const KeptRange &keep) {
 }
 
 }  // namespace
+
+void setRestoreAllocationCheck(RestoreAllocationCheck check) { gAllocationCheck = check; }
 
 uint32_t saveGameState(uint32_t *stackBase, uint32_t *stackTop, uint32_t streamId) {
     strid_t stream = findStreamById(streamId);
@@ -371,18 +439,21 @@ uint32_t restoreGameState(uint32_t *stackBase, uint32_t streamId, uint32_t prote
                           uint32_t protectLength) {
     strid_t stream = findStreamById(streamId);
     if (!stream) return 1;
-    SaveReader reader{stream, 0};
+    SaveReader reader{stream, 0, bytesLeftInStream(stream)};
     RestoreScratch scratch;
     if (!readChunks(reader, scratch)) return 1;
     // The memory size the file records, as setmemsize would set it.
     if (!memorySizeAllowed(scratch.endMem) || !compressedMemoryIsSound(scratch)) return 1;
     const RestoredMemory restored{&scratch, keptRange(protectStart, protectLength, scratch.endMem)};
     const SavedMemory view{scratch.endMem, readRestored, &restored};
-    if (!savedStackIsSound(scratch.stack.data(), uint32_t(scratch.stack.size()), view)) return 1;
+    if (!savedStackIsSound(scratch.stack.items, uint32_t(scratch.stack.size), view)) return 1;
 
+    // From here only the change of memory size can fail (the system may not
+    // make more pages usable), and a refused change leaves memory as it was;
+    // what follows only writes memory that is already there.
     if (changeMemorySize(scratch.endMem) != 0) return 1;
-    std::memcpy(stackBase, scratch.stack.data(), scratch.stack.size() * 4);
-    gVM.stack.pointer = stackBase + scratch.stack.size();
+    std::memcpy(stackBase, scratch.stack.items, scratch.stack.size * 4);
+    gVM.stack.pointer = stackBase + scratch.stack.size;
     resetRam(protectStart, protectLength);
     applyCompressedMemory(scratch, keptRange(protectStart, protectLength, gVM.memory.endMem));
     return 0;

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -13,11 +17,24 @@
 
 #include "glk/core/stream_record.h"
 #include "tests/support/image_builder.h"
+#include "tests/support/process_memory.h"
 #include "tests/vm/savefile_support.h"
 #include "tests/vm/stack_and_ram.h"
+#include "vm/glk_host.h"
 #include "vm/memory.h"
+#include "vm/savefile.h"
 #include "vm/services.h"
 #include "vm/stack.h"
+
+// AddressSanitizer reserves terabytes of shadow memory, so a limit on the
+// address space cannot be tested under it.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELL_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -472,6 +489,209 @@ TEST_F(SaveFile, HostileLengthsEndUnderAWatchdog) {
         }
     }
     alarm(0);
+}
+
+// ---- Memory taken by a restore ----------------------------------------------
+
+// The allocations of a restore, seen through its allocation check; the one
+// numbered `failAt` (from 0) fails.
+struct AllocationLog {
+    size_t count = 0, largest = 0;
+    size_t failAt = SIZE_MAX;
+};
+AllocationLog gAllocations;
+
+bool logAllocation(size_t bytes) {
+    const size_t index = gAllocations.count++;
+    gAllocations.largest = std::max(gAllocations.largest, bytes);
+    return index != gAllocations.failAt;
+}
+
+// The installed host with streams that cannot tell or change their position,
+// as a pipe's: the restore cannot know how many bytes the file holds.
+const GlkHost *hostWithoutPositions(const GlkHost &host) {
+    static GlkHost blind;
+    blind = host;
+    blind.setPosition = [](strid_t, glsi32, glui32) {};
+    blind.getPosition = [](strid_t) -> glui32 { return 0; };
+    return &blind;
+}
+
+struct RestoreMemory : SaveFile {
+    // A save of kSaveStack whose memory ends at RamStart + n and differs
+    // from a fresh start in each of its n bytes: a memory chunk of n + 4.
+    std::vector<uint8_t> saveDifferingEverywhere(uint32_t n) const {
+        std::vector<uint8_t> memory;
+        putWord(memory, kRamStart + n);
+        memory.resize(4 + n, 0x01);
+        return form({chunk("IFhd", std::vector<uint8_t>(image.begin(), image.begin() + 128)),
+                     chunk("Stks", stackBytes(kSaveStack)), chunk("CMem", memory)});
+    }
+    // A restore whose allocations are logged, from a stream whose size the
+    // restore can or cannot find.
+    uint32_t restoreLogged(const std::vector<uint8_t> &file, bool sizeKnown, size_t failAt = SIZE_MAX) {
+        const GlkHost *host = gVM.glk.host;
+        if (!sizeKnown) installGlkHost(hostWithoutPositions(*host));
+        gAllocations = {};
+        gAllocations.failAt = failAt;
+        setRestoreAllocationCheck(logAllocation);
+        const uint32_t result = restore(file);
+        setRestoreAllocationCheck(nullptr);
+        installGlkHost(host);
+        return result;
+    }
+    // The game as a fresh start with a few changes, over the story's memory.
+    void startAfresh() {
+        releaseGameMemory();
+        loadGameMemory(image.data(), uint32_t(image.size()));
+        for (uint32_t a = kRamStart; a < kEndMem; a++) memWrite8(a, uint8_t(a * 7));
+        setStack({12, 12, 0, 9, 9, 9});
+    }
+};
+
+// Each scratch buffer is allocated at its chunk's length, not grown past it:
+// a memory chunk a little over 3 MB takes that much, not the 4 MB a doubling
+// buffer would.  A stream of unknown size grows it step by step to the same.
+TEST_F(RestoreMemory, ScratchIsTheChunkLengthExactly) {
+    constexpr uint32_t n = (3u << 20) + 256;
+    const std::vector<uint8_t> file = saveDifferingEverywhere(n);
+    for (bool sizeKnown : {true, false}) {
+        SCOPED_TRACE(sizeKnown ? "size known" : "size unknown");
+        startAfresh();
+        ASSERT_EQ(restoreLogged(file, sizeKnown), 0u);
+        EXPECT_EQ(gAllocations.largest, n);
+        EXPECT_EQ(gVM.memory.endMem, kRamStart + n);
+        EXPECT_EQ(memRead8(kRamStart + n - 1), 0x01u);
+    }
+}
+
+// The restore finds the size of the file from where the stream stands, seeks
+// back there, and leaves the stream after the FORM: a save between other
+// bytes restores from a file and from memory.
+TEST_F(RestoreMemory, RestoreStartsWhereTheStreamStands) {
+    change(400, 0x22);
+    const std::vector<uint8_t> saved = ram();
+    std::vector<uint8_t> bytes = {'j', 'u', 'n', 'k'};
+    const std::vector<uint8_t> file = save();
+    bytes.insert(bytes.end(), file.begin(), file.end());
+    bytes.insert(bytes.end(), {'t', 'a', 'i', 'l'});
+    TempFile onDisk;
+    onDisk.write(bytes);
+    for (bool fromFile : {true, false}) {
+        SCOPED_TRACE(fromFile ? "file" : "memory");
+        startAfresh();
+        strid_t str = fromFile ? openFileStream(onDisk.path, filemode_Read)
+                               : glk_stream_open_memory(reinterpret_cast<char *>(bytes.data()),
+                                                        glui32(bytes.size()), filemode_Read, 0);
+        glk_stream_set_position(str, 4, seekmode_Start);
+        ASSERT_EQ(restoreGameState(stack, streamId(str), 0, 0), 0u);
+        EXPECT_EQ(glk_stream_get_position(str), 4 + file.size());
+        glk_stream_close(str, nullptr);
+        top = gVM.stack.pointer;
+        EXPECT_EQ(stackWords(), kSaveStack);
+        EXPECT_EQ(ram(), saved);
+    }
+}
+
+// Whichever allocation fails, the restore answers 1 and the game goes on as
+// it was: stack, RAM and the memory size the save would have grown.
+TEST_F(RestoreMemory, AnyFailedAllocationRefusesTheFileAndKeepsTheGame) {
+    const std::vector<uint8_t> file = saveDifferingEverywhere((2u << 20) + 256);
+    for (bool sizeKnown : {true, false}) {
+        SCOPED_TRACE(sizeKnown ? "size known" : "size unknown");
+        startAfresh();
+        ASSERT_EQ(restoreLogged(file, sizeKnown), 0u);
+        const size_t allocations = gAllocations.count;
+        ASSERT_GE(allocations, 3u);  // the stack, the memory, the checkpoints
+        for (size_t failAt = 0; failAt < allocations; failAt++) {
+            startAfresh();
+            const std::vector<uint8_t> before = ram();
+            EXPECT_EQ(restoreLogged(file, sizeKnown, failAt), 1u) << failAt;
+            EXPECT_EQ(gVM.memory.endMem, kEndMem) << failAt;
+            EXPECT_EQ(ram(), before) << failAt;
+            EXPECT_EQ(stackWords(), (std::vector<uint32_t>{12, 12, 0, 9, 9, 9})) << failAt;
+        }
+    }
+}
+
+// A memory chunk whose length the file does not hold is refused before its
+// buffer is allocated; from a stream of unknown size it costs at most the
+// first step of 1 MB.
+TEST_F(RestoreMemory, LengthsBeyondTheFileTakeNoMemory) {
+    auto hostile = [&](uint32_t length) {
+        std::vector<uint8_t> f;
+        putId(f, "FORM");
+        putWord(f, 0xFFFFFFF0u);
+        putId(f, "IFZS");
+        for (const auto &c : {chunk("IFhd", std::vector<uint8_t>(image.begin(), image.begin() + 128)),
+                              chunk("Stks", stackBytes(kSaveStack))})
+            f.insert(f.end(), c.begin(), c.end());
+        putId(f, "CMem");
+        putWord(f, length);
+        putWord(f, kEndMem);
+        f.insert(f.end(), 64, 0x01);
+        return f;
+    };
+    for (uint32_t length : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x10000000u, 0x200000u, 0x1000u}) {
+        const std::vector<uint8_t> file = hostile(length);
+        for (bool sizeKnown : {true, false}) {
+            SCOPED_TRACE(testing::Message() << std::hex << length << (sizeKnown ? " known" : " unknown"));
+            startAfresh();
+            EXPECT_EQ(restoreLogged(file, sizeKnown), 1u);
+            EXPECT_LE(gAllocations.largest, sizeKnown ? file.size() : size_t(1) << 20);
+        }
+    }
+}
+
+// The whole restore under a real limit on the address space, in a child
+// process: with room for the file once (but not for a buffer that doubles)
+// the restore succeeds, with less it fails and keeps the game.  Running out
+// must never end the program.
+TEST_F(RestoreMemory, RestoreWithinAnAddressSpaceLimit) {
+#ifdef VELL_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+#endif
+    constexpr uint32_t n = (16u << 20) + 256;
+    const std::vector<uint8_t> file = saveDifferingEverywhere(n);
+    struct Case {
+        long roomKb;  // address space allowed beyond what the process has
+        int outcome;  // 0 restored, 1 refused with the game kept
+    };
+    const Case cases[] = {{24 << 10, 0}, {8 << 10, 1}};
+    std::vector<uint8_t> bytes = file;  // the stream reads these in place
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.roomKb << " KB of room");
+        startAfresh();
+        const std::vector<uint8_t> before = ram();
+        const std::vector<uint32_t> stackBefore = stackWords();
+        // The child allocates nothing itself once limited; whatever throws
+        // there ends it by a signal.
+        auto restoreLimited = [&]() noexcept {
+            strid_t str = glk_stream_open_memory(reinterpret_cast<char *>(bytes.data()), glui32(bytes.size()),
+                                                 filemode_Read, 0);
+            const uint32_t id = streamId(str);
+            const rlim_t limit = rlim_t(status_kilobytes("VmSize:") + c.roomKb) * 1024;
+            const rlimit address{limit, limit};
+            if (setrlimit(RLIMIT_AS, &address) != 0) return 3;
+            const uint32_t result = restoreGameState(stack, id, 0, 0);
+            bool restored = result == 0 && gVM.memory.endMem == kRamStart + n &&
+                            gVM.stack.pointer == stack + kSaveStack.size() &&
+                            std::equal(kSaveStack.begin(), kSaveStack.end(), stack);
+            for (uint32_t a = kRamStart; restored && a < gVM.memory.endMem; a += 251)
+                restored = memRead8(a) == ((a < kExtStart ? image[a] : 0) ^ 0x01);
+            const bool kept = result == 1 && gVM.memory.endMem == kEndMem &&
+                              std::equal(before.begin(), before.end(), ramAt(kRamStart)) &&
+                              std::equal(stackBefore.begin(), stackBefore.end(), stack);
+            return restored ? 0 : kept ? 1 : 2;
+        };
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(restoreLimited());
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), c.outcome);
+    }
 }
 
 }  // namespace

@@ -48,29 +48,47 @@ allegro_driver_state &d = allegro_driver;
     std::exit(1);
 }
 
-// Without an X display the library would fail later and blame the
-// resolution: the display is tried first, and named when it is not there.
-// A busy X server now and then drops a connection as it opens, so a
-// refusal is tried twice more before it counts.
-void require_display() {
-    if (allegro_start_system != SYSTEM_AUTODETECT) return;
-    const char *name = std::getenv("DISPLAY");
-    // Allegro uses Xlib from two threads; that must be said before any
-    // other Xlib call.
-    XInitThreads();
-    for (int attempt = 0; attempt < 3 && name && *name; attempt++) {
-        if (Display *display = XOpenDisplay(name)) {
-            XCloseDisplay(display);
-            return;
-        }
-        struct timespec pause = {0, 100 * 1000000L};
-        nanosleep(&pause, nullptr);
-    }
+// The program's own connection to the X server, held from before Allegro
+// connects until its window is open.  An X server that loses its last
+// client resets itself, and a connection that arrives during the reset is
+// dropped: on a server with no other client (a virtual one, with no window
+// manager) closing this probe at once made Allegro's own connection fail
+// about one start in thirty.  Held open, the server always has a client.
+Display *sHeldDisplay = nullptr;
+
+[[noreturn]] void fail_display(const char *name) {
     if (name && *name)
         std::printf("[glk]: Cannot open the display \"%s\" named by DISPLAY.\n", name);
     else
         std::printf("[glk]: Cannot open a display: DISPLAY is not set.\n");
     std::exit(1);
+}
+
+// Without an X display the library would fail later and blame the
+// resolution: the display is taken first, and named when it is not there.
+// A server that is resetting (its last client left a moment ago, as when
+// the shell escape closed the window) drops a connection as it opens, so a
+// refusal is tried twice more before it counts.
+void hold_display() {
+    if (allegro_start_system != SYSTEM_AUTODETECT || sHeldDisplay) return;
+    const char *name = std::getenv("DISPLAY");
+    // Allegro uses Xlib from two threads; that must be said before any
+    // other Xlib call.
+    XInitThreads();
+    for (int attempt = 0; attempt < 3 && name && *name; attempt++) {
+        sHeldDisplay = XOpenDisplay(name);
+        if (sHeldDisplay) return;
+        struct timespec pause = {0, 100 * 1000000L};
+        nanosleep(&pause, nullptr);
+    }
+    fail_display(name);
+}
+
+// Once Allegro's window is open, its connection keeps the server from
+// resetting.
+void release_display() {
+    if (sHeldDisplay) XCloseDisplay(sHeldDisplay);
+    sHeldDisplay = nullptr;
 }
 
 // Closes the window, for the failures that come after it opened.
@@ -175,8 +193,8 @@ void allegro_screen_start(const char *story_path) {
     d.screen_width = mode.width;
     d.screen_height = mode.height;
     if (options.fl) list_fonts();
-    require_display();
-    if (!start_library()) fail_graphics_mode();
+    hold_display();
+    if (!start_library()) fail_display(std::getenv("DISPLAY"));
     d.title = allegro_window_title(story_path);
     name_the_window();
     install_keyboard();
@@ -189,6 +207,7 @@ void allegro_screen_start(const char *story_path) {
         requested = {0, 0};
     }
     if (!set_graphics_mode()) fail_graphics_mode();
+    release_display();
     install_timer();
     install_ways_out();
 
@@ -243,11 +262,13 @@ void allegro_screen_suspend() {
 
 void allegro_screen_resume() {
     if (d.started || !d.font) return;
-    if (!start_library()) fail_graphics_mode();
+    hold_display();
+    if (!start_library()) fail_display(std::getenv("DISPLAY"));
     name_the_window();
     install_keyboard();
     key_presses_install();
     if (!set_graphics_mode()) fail_graphics_mode();
+    release_display();
     install_timer();
     d.mouse_found = install_mouse() > 0;
     install_ways_out();

@@ -119,15 +119,8 @@ bool allegro_run::wait_for_window(std::chrono::seconds limit) {
 
 bool allegro_run::start_window(const std::vector<std::string> &arguments,
                                const std::vector<std::string> &environment) {
-    for (int attempt = 0;; attempt++) {
-        start(arguments, environment);
-        if (wait_for_window()) return true;
-        bool refused = status == 1 && output().find("Could not set the graphics mode") != std::string::npos;
-        if (!refused || attempt == 2) return false;
-        pid = -1;
-        status = -1;
-        std::this_thread::sleep_for(1s);
-    }
+    start(arguments, environment);
+    return wait_for_window();
 }
 
 std::string allegro_run::output() const { return read_file(directory / "stdout.txt"); }

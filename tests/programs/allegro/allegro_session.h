@@ -32,9 +32,7 @@ struct allegro_run {
     void start(const std::vector<std::string> &arguments, const std::vector<std::string> &environment = {});
     // Waits for the program's window; false when none came (or the program ended).
     bool wait_for_window(std::chrono::seconds limit = 60s);
-    // Starts the program and waits for its window.  A loaded X server now
-    // and then refuses the window at start-up ("Could not set the graphics
-    // mode"); such a start is tried again, twice at most.
+    // Starts the program and waits for its window.
     bool start_window(const std::vector<std::string> &arguments, const std::vector<std::string> &environment = {});
     // Waits for the program to end; false on time-out.
     bool wait_for_exit(std::chrono::seconds limit = 60s);

@@ -47,7 +47,10 @@ enum menu_row : int32_t {
 };
 constexpr int32_t kFirstRow = row_message_line, kLastRow = row_write;
 constexpr int32_t kTitleRow = 2;
-constexpr int32_t kNoticeRow = 20, kNoticeColumn = 40;
+// A notice has the row below the menu to itself, its text in line with the
+// rows' text, so that it covers none of them on a screen the menu fits with
+// a row to spare.
+constexpr int32_t kNoticeRow = kLastRow + 1, kNoticeColumn = 3;
 constexpr int32_t kFileNameCapacity = 99;
 
 // The pager row counts through the three pager settings as bits.
@@ -242,6 +245,18 @@ void apply_to_windows() {
     }
 }
 
+// On a screen too short for the notice's row the notice takes the last row
+// instead, emptied first: a failure must not go unseen, and the menu is cut
+// off there anyway.
+void show_notice(const char *text) {
+    if (screen_rows() <= 0) return;
+    const int32_t row = std::max(0, std::min(kNoticeRow, screen_rows() - 1));
+    screen_attr_set(menu_attribute());
+    screen_move(row, 0);
+    screen_clear_to_eol();
+    put_clipped(row, kNoticeColumn, text);
+}
+
 // The name the answer stands for on disk.  The prompt shows and takes
 // Latin-1; a $GLKCFG that Latin-1 cannot write is offered with "?" in its
 // place, and that offer taken as it stands means $GLKCFG itself.
@@ -269,8 +284,7 @@ void write_settings() {
     answer[std::min(size_t(length), capacity)] = '\0';
     if (settings_file_write(settings_file_on_disk(answer.data(), offered, configured).c_str()))
         return;
-    screen_attr_set(menu_attribute());
-    put_clipped(kNoticeRow, kNoticeColumn, "Can not write file");
+    show_notice("Can not write file");
     screen_refresh();
     key_get();
     event_interrupt_check();

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -53,8 +55,7 @@ std::string first_word(const std::string &line) {
     size_t at = 0;
     while (at < line.size() && is_blank(line[at])) at++;
     std::string word;
-    while (at < line.size() && !is_blank(line[at]) && line[at] != '\r')
-        word += ascii_upper(line[at++]);
+    while (at < line.size() && !is_blank(line[at])) word += ascii_upper(line[at++]);
     return word;
 }
 
@@ -79,11 +80,38 @@ bool binds_known_command(const std::string &line) {
     if (at == next) return false;
     next = skip_while(line, at, is_blank);
     if (next == at) return false;
-    std::string command = line.substr(next);
-    if (!command.empty() && command.back() == '\r') command.pop_back();
+    const std::string command = line.substr(next);
     for (const command_entry *c = command_table; c->name; c++)
         if (command == c->name) return true;
     return false;
+}
+
+// Reads the open file to its end into `text`; false on a read error or once
+// it holds more than kSettingsFileLimit bytes (the file may grow while it
+// is read).
+bool read_within_limit(int fd, std::string *text) {
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n == 0;
+        text->append(chunk, size_t(n));
+        if (text->size() > kSettingsFileLimit) return false;
+    }
+}
+
+// A line of a settings file: its text's length, whether it ended in CR LF,
+// and where the next line starts.  LF, CR LF and a lone CR each end a line.
+struct text_line {
+    size_t length;
+    bool crlf;
+    size_t next;
+};
+
+text_line line_at(const std::string &text, size_t at) {
+    const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    const bool crlf = end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n';
+    return {end - at, crlf, end + (crlf ? 2 : 1)};
 }
 
 // The present text of the file about to be replaced ("" when there is none
@@ -92,7 +120,8 @@ bool binds_known_command(const std::string &line) {
 // (/dev/zero) and a FIFO waits for a writer, and the rename would put a plain
 // file in the place of either.  The type is looked at again on the open
 // descriptor (opened without waiting), so a name swapped in between is
-// refused the same way.
+// refused the same way.  A file larger than the start-up reader takes is
+// refused by its size before any of it is read.
 bool read_present_text(const std::string &name, std::string *text, mode_t *mode) {
     struct stat info;
     if (stat(name.c_str(), &info) != 0) {
@@ -104,18 +133,10 @@ bool read_present_text(const std::string &name, std::string *text, mode_t *mode)
     if (!S_ISREG(info.st_mode) || access(name.c_str(), W_OK) != 0) return false;
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    bool read_whole = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                          uintmax_t(info.st_size) <= kSettingsFileLimit;
     *mode = info.st_mode & 07777;
-    char chunk[4096];
-    while (read_whole) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            read_whole = n == 0;
-            break;
-        }
-        text->append(chunk, size_t(n));
-    }
+    const bool read_whole = readable && read_within_limit(fd, text);
     close(fd);
     return read_whole;
 }
@@ -186,13 +207,11 @@ bool settings_line_replaced(const std::string &line) {
 
 std::string settings_merged(const std::string &old_text) {
     std::string kept;
-    size_t at = 0;
-    while (at < old_text.size()) {
-        size_t end = old_text.find('\n', at);
-        if (end == std::string::npos) end = old_text.size();
-        const std::string line = old_text.substr(at, end - at);
-        if (!settings_line_replaced(line)) kept += line + "\n";
-        at = end + 1;
+    for (size_t at = 0; at < old_text.size();) {
+        const text_line line = line_at(old_text, at);
+        const std::string text = old_text.substr(at, line.length);
+        if (!settings_line_replaced(text)) kept += text + (line.crlf ? "\r\n" : "\n");
+        at = line.next;
     }
     return kept + settings_text();
 }

@@ -16,6 +16,7 @@
 #include "glk/windows/keymaps.h"
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
+#include "glk/setup/settings_file.h"
 
 namespace {
 
@@ -238,12 +239,9 @@ void scan_buffer(char *data, size_t size) {
     for (size_t at = 0; at < text.size;) at += scan_one(text, at);
 }
 
-// A settings file is a few dozen lines; anything far larger is not one (a
-// device such as /dev/zero never ends) and counts as a read error rather
-// than being taken into memory without bound.
-constexpr size_t kSettingsFileLimit = size_t(1) << 20;
-
 // The whole file in one buffer (null when out of memory), or a read error.
+// A file larger than kSettingsFileLimit counts as a read error rather than
+// being taken into memory without bound.
 char *read_whole_file(std::FILE *file, size_t *size, bool *failed) {
     size_t capacity = 4096, used = 0;
     char *data = static_cast<char *>(std::malloc(capacity));

@@ -7,20 +7,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "programs/common/config.h"
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
 #include "glk/core/styles_rebuild.h"
 #include "glk/setup/config_menu.h"
+#include "glk/setup/settings_file.h"
 #include "glk/windows/keymaps.h"
 #include "tests/glk/setup/setup_fakes.h"
 
 namespace {
+
+const char *const kNotice = "   Can not write file";
 
 class ConfigMenu : public SetupScreenTest {
 protected:
@@ -43,6 +51,9 @@ protected:
         if (text.size() > 1 && text[1] == '>') text[1] = ' ';
         return text;
     }
+
+    // The row below the menu on screen k, where a failed write says so.
+    std::string notice(size_t k) const { return text_at(k, 22, 0); }
 
     // Keys that select a row from the first one.
     static std::vector<library_key_code> to_row(int32_t row) {
@@ -322,14 +333,154 @@ TEST_F(ConfigMenu, AFailedWriteShowsTheMessageAndLeavesTheOldFile) {
         }
         menu({UP, ENTER, 'x', ESC});
         setrlimit(RLIMIT_FSIZE, &saved);
-        EXPECT_EQ(text_at(2, 20, 40), "Can not write file") << c.what;
-        EXPECT_EQ(line(3, 20), "   Apply these settings to all current windows") << c.what;
+        EXPECT_EQ(notice(2), kNotice) << c.what;
+        EXPECT_EQ(notice(3), "") << c.what;
     }
     EXPECT_EQ(tree.read("glk.cfg"), old_text);
     EXPECT_EQ(tree.entries(), (std::vector<std::string>{"cfgdir", "glk.cfg"}));
 }
 
+TEST_F(ConfigMenu, TheNoticeCoversNoRowOfTheMenu) {
+    struct {
+        int32_t rows, notice_row;
+    } sizes[] = {{25, 22}, {23, 22}, {10, 9}};  // too short for it: the last row
+    for (const auto &size : sizes) {
+        screen_size(80, size.rows);
+        screens.clear();
+        gPromptAnswers.push_back({1, tree.path("missing/glk.cfg")});
+        menu({UP, ENTER, 'x', ESC});
+        EXPECT_EQ(text_at(2, size.notice_row, 0), kNotice) << size.rows << " rows";
+        for (int32_t row = 0; row < size.notice_row; row++)
+            EXPECT_EQ(line(2, row), line(0, row)) << size.rows << " rows, row " << row;
+        if (size.rows > 22) {
+            EXPECT_EQ(line(2, 20), "   Apply these settings to all current windows");
+        }
+    }
+}
+
+// The file as it was, by what a write in place or a rename would change.
+struct file_identity {
+    ino_t inode;
+    off_t size;
+    timespec modified;
+};
+
+file_identity identity_of(const std::string &path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return {info.st_ino, info.st_size, info.st_mtim};
+}
+
+void expect_same_file(const file_identity &a, const file_identity &b) {
+    EXPECT_EQ(a.inode, b.inode);
+    EXPECT_EQ(a.size, b.size);
+    EXPECT_EQ(a.modified.tv_sec, b.modified.tv_sec);
+    EXPECT_EQ(a.modified.tv_nsec, b.modified.tv_nsec);
+}
+
+// A sparse gigabyte costs no disk; reading it whole took over half a minute
+// and four gigabytes of memory, and wrote it back.
+TEST_F(ConfigMenu, AHugeFileIsRefusedWithoutBeingRead) {
+    const std::string path = tree.path("glk.cfg");
+    tree.file("glk.cfg", "HISTORY 7\n");
+    ASSERT_EQ(truncate(path.c_str(), off_t(1) << 30), 0);
+    const file_identity before = identity_of(path);
+    gPromptAnswers.push_back({1, path});
+    const auto start = std::chrono::steady_clock::now();
+    menu({UP, ENTER, 'x', ESC});
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(notice(2), kNotice);
+    EXPECT_LT(taken.count(), 5.0);
+    expect_same_file(identity_of(path), before);
+    EXPECT_EQ(tree.entries(), std::vector<std::string>{"glk.cfg"});
+}
+
+// What reading `text` at start-up gives, from the initial values.
+struct read_back {
+    library_settings_record settings;
+    std::vector<style_word> words;
+    int32_t bindings;
+};
+
+read_back read_at_start_up(const std::string &text) {
+    library_settings = library_settings_record{};
+    std::copy(style_initial_words, style_initial_words + style_count, default_style_words);
+    bindings_clear();
+    config_scan_text(text.data(), text.size());
+    return {library_settings,
+            std::vector<style_word>(default_style_words, default_style_words + style_count),
+            binding_count()};
+}
+
+bool operator==(const read_back &a, const read_back &b) {
+    return std::memcmp(&a.settings, &b.settings, sizeof a.settings) == 0 && a.words == b.words &&
+           a.bindings == b.bindings;
+}
+
+// A lone CR ends a line for the merge as it separates phrases for the
+// reader, so the phrases after it are not lost with the line the menu
+// replaces.  What the reader takes from the new file is what it took from
+// the old one with the menu's settings read after it.
+TEST_F(ConfigMenu, EveryLineEndSeparatesTheLinesKept) {
+    struct {
+        const char *what;
+        std::string old_text, kept;
+    } cases[] = {
+        {"LF", "HISTORY 7\nSOUND OFF\nWIDTH 100\n", "HISTORY 7\nWIDTH 100\n"},
+        {"CR LF", "HISTORY 7\r\nSOUND OFF\r\nWIDTH 100\r\n", "HISTORY 7\r\nWIDTH 100\r\n"},
+        {"lone CR", "SOUND OFF\rHISTORY 7\rWIDTH 100\rRESOLUTION 4\r",
+         "HISTORY 7\nWIDTH 100\nRESOLUTION 4\n"},
+        {"mixed", "HISTORY 7\r\nSOUND OFF\rWIDTH 100\nMORE ON\rRESOLUTION 4\r\n",
+         "HISTORY 7\r\nWIDTH 100\nRESOLUTION 4\r\n"},
+        {"no last end", "SOUND OFF\nHISTORY 7", "HISTORY 7\n"},
+        {"lone CR, no last end", "HISTORY 7\rWIDTH 100", "HISTORY 7\nWIDTH 100\n"},
+        {"blank lines", "\r\n\r\rHISTORY 7\n\n", "\r\n\n\nHISTORY 7\n\n"},
+    };
+    for (const auto &c : cases) {
+        library_settings = library_settings_record{};
+        bindings_clear();
+        ASSERT_GT(binding_add("kill_line", 7), 0);
+        const std::string menu_text = settings_text();
+        const std::string merged = settings_merged(c.old_text);
+        EXPECT_EQ(merged, c.kept + menu_text) << c.what;
+        const read_back written = read_at_start_up(merged);
+        EXPECT_TRUE(written == read_at_start_up(c.old_text + "\n" + menu_text)) << c.what;
+        EXPECT_EQ(written.settings.historylen, 7) << c.what;
+        EXPECT_EQ(written.settings.sound, 1) << c.what;
+    }
+}
+
 using ConfigMenuDeathTest = ConfigMenu;
+
+// The writer takes a file up to the size the start-up reader takes, and
+// refuses one byte more, unchanged, as the reader does.
+TEST_F(ConfigMenuDeathTest, TheWriterTakesTheSizesTheReaderTakes) {
+    const std::string path = tree.path("glk.cfg");
+    for (const size_t size : {kSettingsFileLimit, kSettingsFileLimit + 1}) {
+        const bool taken = size <= kSettingsFileLimit;
+        std::string text = "HISTORY 7\n";
+        text.resize(size, '\n');
+        tree.file("glk.cfg", text);
+        auto scan_file = [&] {
+            std::FILE *file = std::fopen(path.c_str(), "r");
+            if (file) config_scan(file);
+            return file && std::fclose(file) == 0;
+        };
+        if (taken) {
+            EXPECT_TRUE(scan_file() && library_settings.historylen == 7);
+        } else {
+            EXPECT_EXIT(_exit(scan_file() ? 0 : 1), ::testing::ExitedWithCode(2), "could not be read");
+        }
+        const file_identity before = identity_of(path);
+        EXPECT_EQ(settings_file_write(path.c_str()), taken ? 1 : 0) << size;
+        if (taken) {
+            EXPECT_EQ(tree.read("glk.cfg"), text + settings_text());
+        } else {
+            expect_same_file(identity_of(path), before);
+        }
+        EXPECT_EQ(tree.entries(), std::vector<std::string>{"glk.cfg"}) << size;
+    }
+}
 
 // Names that are not regular files: a device gives bytes without end, a
 // FIFO waits for a writer.  Each is refused before it is read, with the
@@ -353,7 +504,7 @@ TEST_F(ConfigMenuDeathTest, DevicesAndFifosAreRefusedUntouched) {
                 screens.clear();
                 gPromptAnswers.push_back({1, target});
                 menu({UP, ENTER, 'x', ESC});
-                _exit(text_at(2, 20, 40) == "Can not write file" ? 0 : 1);
+                _exit(notice(2) == kNotice ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "")
             << target;
@@ -378,7 +529,7 @@ TEST_F(ConfigMenuDeathTest, AReadOnlySettingsFileStaysAsItWas) {
     auto refused = [&] {
         gPromptAnswers.push_back({1, tree.path("glk.cfg")});
         menu({UP, ENTER, 'x', ESC});
-        return text_at(2, 20, 40) == "Can not write file" && tree.read("glk.cfg") == old_text &&
+        return notice(2) == kNotice && tree.read("glk.cfg") == old_text &&
                tree.entries() == std::vector<std::string>{"glk.cfg"};
     };
     if (geteuid() != 0) {

@@ -4,6 +4,12 @@
 // module replaces the one it held.  The stream is refilled by
 // module_player_refill, which the sound poll and a timer on another thread
 // both call, so the player's state is guarded by one lock.
+//
+// Each channel's play is a record of its own; the records of one resource
+// share the module libxmp read from it, which is freed when the last lets
+// go.  What the loaded modules hold together never passes a limit, so a
+// story cannot make the program read a module that expands to tens of
+// megabytes once per channel, or many such modules at once.
 #pragma once
 
 #include <cstdint>
@@ -33,11 +39,28 @@ struct module_record;
 constexpr int32_t module_refill_limit = 8;
 constexpr int32_t module_tick_limit = 256;
 
+// Most bytes the loaded modules may hold together.  libxmp keeps a track of
+// eight-byte events per channel and pattern, so a module of a few
+// kilobytes that the player accepts can hold 34 MB; modules made to be
+// heard hold a few megabytes (mostly their samples), and a story plays
+// only a few of them at once.  This takes three of the largest such
+// module, or dozens of real ones.
+constexpr uint64_t module_memory_limit = uint64_t(128) << 20;
+
 // Sets the player up over `output`, which lives for the run.
 void module_player_install(const module_output *output);
-// A module read from `length` bytes, or null when libxmp cannot read them
-// or the song is one the player cannot walk (module_fits_player).
+// A record of the module read from `length` bytes at `data`, sharing the
+// module with every other record of the same bytes (the resource map keeps
+// one copy of each resource's bytes for the run, so their place names the
+// resource); null when libxmp cannot read them, the song is one the player
+// cannot walk (module_fits_player), memory is short, or the module would
+// take what the loaded modules hold past module_memory_limit.
 module_record *module_load(const void *data, uint32_t length);
+// Bytes the loaded modules hold, as libxmp's sizes show them: each
+// track's events, the patterns' track indexes, the instruments, the
+// samples' points, and an allowance per module for libxmp's tables and
+// mixing state.
+uint64_t module_memory_held();
 // Plays the module from its start, once or looping for ever; 0 when the
 // player cannot start it.  Without a sound device nothing renders: a
 // module played once has ended at the next look, a looping one plays
@@ -47,7 +70,8 @@ int32_t module_play(module_record *module, int32_t loop);
 int32_t module_is_playing();
 // The player's one volume, 0-255 (255 = full).
 void module_set_volume(int32_t level);
-// Frees the module; when the player holds it the stream stops first.
+// Frees the record, and the module when no other record uses it; when the
+// player holds the record the stream stops first.
 void module_destroy(module_record *module);
 // Fills the buffers the output has free.
 void module_player_refill();

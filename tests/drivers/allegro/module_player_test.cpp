@@ -1,4 +1,4 @@
-// The module player on real libxmp with a module made in the test, over an
+// The module player on real libxmp with modules made in the test, over an
 // output that offers a free buffer whenever asked and keeps what it got.
 #include "drivers/allegro/module_player.h"
 
@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/drivers/allegro/sound_fixtures.h"
+#include "tests/support/process_memory.h"
 
 namespace {
 
@@ -144,16 +145,20 @@ TEST_F(ModulePlayer, ARefillOnAnotherThreadNeverReadsAFreedModule) {
     std::thread pump([&] {
         while (!done) module_player_refill();
     });
+    // Two channels' records of one module, let go of in either order.
     for (int i = 0; i < 200; ++i) {
-        module_record *module = load(data);
-        ASSERT_NE(module, nullptr);
-        module_play(module, i % 2);
+        module_record *records[] = {load(data), load(data)};
+        ASSERT_NE(records[0], nullptr);
+        ASSERT_NE(records[1], nullptr);
+        module_play(records[i % 2], i % 3 == 0);
         if (i % 3 == 0) module_set_volume(i % 256);
-        module_destroy(module);
+        module_destroy(records[(i / 2) % 2]);
+        module_destroy(records[1 - (i / 2) % 2]);
     }
     done = true;
     pump.join();
     EXPECT_EQ(module_is_playing(), 0);
+    EXPECT_EQ(module_memory_held(), 0u);
 }
 
 TEST_F(ModulePlayer, DataLibxmpCannotReadLoadNothing) {
@@ -236,6 +241,114 @@ TEST_F(ModulePlayer, ABufferThatTakesTooManyTicksEndsTheModule) {
     EXPECT_EQ(module_is_playing(), 0);
     EXPECT_EQ(filled, module_refill_limit);
     module_destroy(module);
+}
+
+// Channels playing one resource share its module: a channel's play
+// restarts it in the player, a channel letting go stops the music only when
+// its own play is the one sounding, and the last frees the module.
+TEST_F(ModulePlayer, ChannelsPlayingOneResourceShareItsModule) {
+    std::vector<uint8_t> data = sound_fixtures::module(3);
+    std::vector<module_record *> channels;
+    for (int i = 0; i < 5; ++i) channels.push_back(load(data));
+    for (module_record *record : channels) ASSERT_NE(record, nullptr);
+    const uint64_t one = module_memory_held();
+    EXPECT_GT(one, 0u);
+    const std::vector<uint8_t> elsewhere = data;  // the same bytes in another resource
+    module_record *copy = load(elsewhere);
+    EXPECT_EQ(module_memory_held(), 2 * one);
+    module_destroy(copy);
+
+    ASSERT_EQ(module_play(channels[1], 0), 1);
+    int whole_song = refill_until_done(100);
+    ASSERT_EQ(module_play(channels[3], 0), 1);
+    EXPECT_EQ(refill_until_done(100), whole_song) << "another channel's play starts it afresh";
+
+    ASSERT_EQ(module_play(channels[0], 1), 1);
+    module_player_refill();
+    module_destroy(channels[4]);  // not the play sounding
+    EXPECT_EQ(module_is_playing(), 1);
+    EXPECT_EQ(sOut.closes, 0);
+    module_destroy(channels[0]);  // the play sounding
+    EXPECT_EQ(module_is_playing(), 0);
+    EXPECT_EQ(sOut.closes, 1);
+    EXPECT_EQ(module_memory_held(), one) << "three channels still hold it";
+
+    ASSERT_EQ(module_play(channels[2], 0), 1);
+    sOut.silent.clear();
+    refill_until_done(100);
+    ASSERT_FALSE(sOut.silent.empty());
+    EXPECT_FALSE(sOut.silent.front()) << "what is left of it still plays";
+    for (int i : {1, 2, 3}) module_destroy(channels[size_t(i)]);
+    EXPECT_EQ(module_memory_held(), 0u);
+}
+
+// What a module holds in libxmp, as the player counts it: its tracks, one
+// per channel and pattern, and its samples' points.
+TEST_F(ModulePlayer, WhatAModuleHoldsGrowsWithItsTracksAndSamples) {
+    const uint64_t small = [] {
+        module_record *module = load(sound_fixtures::module());
+        const uint64_t held = module_memory_held();
+        module_destroy(module);
+        return held;
+    }();
+    EXPECT_GT(small, 0u);
+    EXPECT_LT(small, uint64_t(1) << 20);
+    const struct {
+        const char *what;
+        std::vector<uint8_t> data;
+        uint64_t at_least, at_most;
+    } cases[] = {
+        {"a sample of 128 KB, not 32 bytes", sound_fixtures::module(3, 0xFFFF), small + 0x1FFFE - 32,
+         small + 0x30000},
+        {"16,384 tracks of 256 events", sound_fixtures::xm_most_tracks(), uint64_t(32) << 20,
+         uint64_t(40) << 20},
+    };
+    for (const auto &c : cases) {
+        module_record *module = load(c.data);
+        ASSERT_NE(module, nullptr) << c.what;
+        EXPECT_GE(module_memory_held(), c.at_least) << c.what;
+        EXPECT_LE(module_memory_held(), c.at_most) << c.what;
+        module_destroy(module);
+    }
+}
+
+long megabytes(uint64_t bytes) { return long(bytes >> 20); }
+
+// A 2,640-byte module that libxmp expands to 34 MB, on 30 channels and as
+// several resources: it is read once per resource, and the modules held
+// never pass the limit; a module past it is refused.  Read once per
+// channel, it would take 1 GB for the 30 channels.
+TEST_F(ModulePlayer, ModulesHeldForManyChannelsStayWithinTheLimit) {
+    const std::vector<uint8_t> hostile = sound_fixtures::xm_most_tracks();
+    const long before = status_kilobytes("VmRSS:");
+    reset_peak_memory();
+
+    std::vector<module_record *> records;
+    for (int i = 0; i < 30; ++i) {
+        records.push_back(load(hostile));
+        ASSERT_NE(records.back(), nullptr);
+        ASSERT_EQ(module_play(records.back(), 1), 1);
+        module_player_refill();
+    }
+    const uint64_t one = module_memory_held();
+    ASSERT_GT(one, uint64_t(32) << 20) << "the module's tracks are counted";
+    const long rise = (status_kilobytes("VmRSS:") - before) / 1024;
+    EXPECT_LE(rise, megabytes(one) * 3 / 2 + 16) << "libxmp holds more than the player counts";
+
+    // Other resources with the same bytes: all but the last fit.
+    std::vector<std::vector<uint8_t>> resources(module_memory_limit / one, hostile);
+    for (size_t i = 0; i < resources.size(); ++i) {
+        module_record *record = load(resources[i]);
+        EXPECT_EQ(record != nullptr, i + 1 < resources.size()) << "resource " << i;
+        if (record) records.push_back(record);
+    }
+    EXPECT_LE(module_memory_held(), module_memory_limit);
+    EXPECT_GT(module_memory_held() + one, module_memory_limit);
+    const long peak = (status_kilobytes("VmHWM:") - before) / 1024;
+    EXPECT_LT(peak, megabytes(module_memory_limit) + 2 * megabytes(one) + 64);
+
+    for (module_record *record : records) module_destroy(record);
+    EXPECT_EQ(module_memory_held(), 0u);
 }
 
 }  // namespace

@@ -153,9 +153,12 @@ bool start_library() {
 // -fl: the count text of the font datafile, then the end of the run.  No
 // window is needed for it.  The text comes from a file: its control
 // characters are shown, not sent to the terminal, its line breaks kept.
+// A datafile made from a C string ends the text with its terminator, which
+// is no part of the list.
 [[noreturn]] void list_fonts() {
     std::string text;
     if (!font_datafile_count_text(&text)) fail_font();
+    if (!text.empty() && text.back() == '\0') text.pop_back();
     for (char c : text) {
         if (c == '\n') std::putchar('\n');
         else echo_visible(static_cast<unsigned char>(c));

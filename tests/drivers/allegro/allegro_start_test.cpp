@@ -138,8 +138,15 @@ TEST(AllegroStartDeathTest, FontListPrintsTheCountTextAndEnds) {
     setenv("GLKFONT", escapes.c_str(), 1);
     EXPECT_EXIT(start_with(settings), ::testing::ExitedWithCode(1),
                 "^1\n1  \\\\033\\]0;owned\\\\007\\\\033\\[2J\\\\302\\\\2338x13\\\\015\n$");
+    // The terminator of a count text written as a C string is left out.
+    std::string terminated = write_temporary(ff::datafile(
+        {{ff::tag("DATA"), ff::text(std::string("1\n1  fixed 6x8\n") + '\0')},
+         {ff::tag("FONT"), ff::font({{8, ' ', '~', 6, 8}})}}));
+    setenv("GLKFONT", terminated.c_str(), 1);
+    EXPECT_EXIT(start_with(settings), ::testing::ExitedWithCode(1), "^1\n1  fixed 6x8\n$");
     std::remove(damaged.c_str());
     std::remove(escapes.c_str());
+    std::remove(terminated.c_str());
     unsetenv("GLKFONT");
 }
 

@@ -53,10 +53,13 @@ struct scan_case {
     std::string echo;
 };
 
-// The scanned text as the test's name, control characters in caret form.
+// The scanned text as the test's name, which CTest prints as it is: control
+// characters in caret form, DEL and bytes above it in hex.
 void PrintTo(const scan_case &c, std::ostream *out) {
+    static const char kHex[] = "0123456789ABCDEF";
     for (unsigned char ch : c.text) {
         if (ch < 32) *out << '^' << char(ch + 64);
+        else if (ch >= 0x7F) *out << "\\x" << kHex[ch >> 4] << kHex[ch & 15];
         else *out << char(ch);
     }
 }

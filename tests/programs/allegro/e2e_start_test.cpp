@@ -63,9 +63,11 @@ void start_with_transcript(allegro_run &run) {
 
 // A keyboard with an é key, as a French or Spanish layout has: a spare
 // key code given the keysym for good (xdotool's own remapping for one key
-// races with the program reading the mapping).
+// races with the program reading the mapping).  The connection stays open
+// for the rest of the test: an X server that loses its last client resets,
+// and the reset takes the mapping back to the server's default.
 bool keyboard_has_eacute() {
-    Display *display = XOpenDisplay(nullptr);
+    static Display *display = XOpenDisplay(nullptr);
     if (!display) return false;
     int first = 0, last = 0, per_code = 0;
     XDisplayKeycodes(display, &first, &last);
@@ -81,7 +83,6 @@ bool keyboard_has_eacute() {
     }
     XFree(map);
     XSync(display, False);
-    XCloseDisplay(display);
     return done;
 }
 
@@ -103,20 +104,7 @@ void echo_latin(const std::vector<std::string> &arguments, const std::vector<std
     ASSERT_TRUE(run.start_window(with_story, environment)) << run.report();
     // The story's prompt (">" on the second row) says it reads a line.
     ASSERT_TRUE(run.wait_for_screen([](const image &shot) { return cell_ink(shot, 0, 1) != 0; })) << run.report();
-    // Under a slow (sanitizer) build the graphics library now and then
-    // loses the first presses of a key its keyboard table did not know at
-    // start (é here): é is pressed once and taken back, then again until
-    // the line shows it, five times at most (with latin off it never does).
     run.key("eacute");
-    run.key("BackSpace");
-    for (int press = 0; press < 5; press++) {
-        run.key("eacute");
-        auto typed = [](const image &shot) {
-            uint64_t first = cell_ink(shot, 1, 1);   // the cursor's block until something is typed
-            return first != 0 && first != ~uint64_t(0);
-        };
-        if (run.wait_for_screen(typed, 2s)) break;
-    }
     run.key("Return");
     run.line("e");
     run.line("links");

@@ -20,6 +20,7 @@
 #include "glk/core/fileref.h"
 #include "glk/core/settings.h"
 #include "glk/core/stream_store.h"
+#include "bench/save/save_image.h"
 #include "glk/glk.h"
 #include "tests/support/linked_vm_host.h"
 #include "tests/support/process_memory.h"
@@ -29,24 +30,8 @@
 
 namespace {
 
-constexpr uint32_t kRamStart = 0x1000, kExtStart = 0x2000, kFunction = 0x24;
+constexpr uint32_t kRamStart = kSaveBenchRamStart, kExtStart = 0x2000;
 constexpr uint8_t kSavedByte = 0x5A, kRunningByte = 0xA5;
-
-// A header, a function whose one instruction is a save storing on the stack,
-// and 4 KB of zero initialised RAM.
-std::vector<uint8_t> makeImage(uint32_t endMem, uint32_t &afterSave) {
-    std::vector<uint8_t> image(kExtStart, 0);
-    const uint32_t header[] = {0x476C756C, 0x00030102, kRamStart, kExtStart, endMem, 0x10000,
-                               kFunction, 0, 0};
-    for (uint32_t i = 0; i < 9; i++) writeBE32(&image[i * 4], header[i]);
-    const uint8_t code[] = {0xC1, 0x00, 0x00, 0x81, 0x23, 0x81, 0x00};  // save 0 -> sp
-    std::memcpy(&image[kFunction], code, sizeof code);
-    afterSave = kFunction + sizeof code;
-    uint32_t sum = 0;
-    for (uint32_t a = 0; a < kExtStart; a += 4) sum += readBE32(&image[a]);
-    writeBE32(&image[32], sum);
-    return image;
-}
 
 strid_t openFile(const std::string &path, glui32 mode) {
     frefid_t fref = fileref_create_record(path.c_str(), fileusage_SavedGame, 0);
@@ -102,7 +87,7 @@ int main(int argc, char **argv) {
     };
     initGlkBridge();
     uint32_t afterSave = 0;
-    const std::vector<uint8_t> image = makeImage(megabytes << 20, afterSave);
+    const std::vector<uint8_t> image = saveBenchImage(megabytes << 20, kExtStart, afterSave);
     loadGameMemory(image.data(), uint32_t(image.size()));
     const int status = std::strcmp(argv[1], "save") == 0 ? save(argv[2], afterSave)
                                                            : restore(argv[2], afterSave);

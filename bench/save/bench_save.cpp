@@ -23,6 +23,7 @@
 #include "glk/core/fileref.h"
 #include "glk/core/settings.h"
 #include "glk/core/stream_store.h"
+#include "bench/save/save_image.h"
 #include "tests/support/linked_vm_host.h"
 #include "tests/support/process_memory.h"
 #include "glk/glk.h"
@@ -34,28 +35,15 @@
 
 namespace {
 
-constexpr uint32_t kRamStart = 0x1000, kExtStart = 0x11000;
-constexpr uint32_t kFunction = 0x24;
+constexpr uint32_t kRamStart = kSaveBenchRamStart, kExtStart = 0x11000;
 
-// A header, a function whose one instruction is a save storing on the stack,
-// and 64 KB of initialised RAM.
-std::vector<uint8_t> makeImage(uint32_t endMem, uint32_t &afterSave) {
-    std::vector<uint8_t> image(kExtStart, 0);
-    const uint32_t header[] = {0x476C756C, 0x00030102, kRamStart, kExtStart, endMem, 0x10000,
-                               kFunction, 0, 0};
-    for (uint32_t i = 0; i < 9; i++) writeBE32(&image[i * 4], header[i]);
-    const uint8_t code[] = {0xC1, 0x00, 0x00, 0x81, 0x23, 0x81, 0x00};  // save 0 -> sp
-    std::memcpy(&image[kFunction], code, sizeof code);
-    afterSave = kFunction + sizeof code;
+// 64 KB of initialised RAM, not zero.
+void fillInitialisedRam(std::vector<uint8_t> &image) {
     uint32_t x = 12345;
     for (uint32_t a = kRamStart; a < kExtStart; a++) {
         x = x * 1103515245 + 12345;
         image[a] = uint8_t(x >> 16);
     }
-    uint32_t sum = 0;
-    for (uint32_t a = 0; a < kExtStart; a += 4) sum += readBE32(&image[a]);
-    writeBE32(&image[32], sum);
-    return image;
 }
 
 double residentMb(const char *field) { return double(status_kilobytes(field)) / 1024.0; }
@@ -84,7 +72,7 @@ int main(int argc, char **argv) {
     };
     initGlkBridge();
     uint32_t afterSave = 0;
-    const std::vector<uint8_t> image = makeImage(endMem, afterSave);
+    const std::vector<uint8_t> image = saveBenchImage(endMem, kExtStart, afterSave, fillInitialisedRam);
     uint32_t stack[7] = {12, 12, 0, 3, 0, afterSave, 0};
 
     loadGameMemory(image.data(), uint32_t(image.size()));

@@ -52,14 +52,13 @@ void end_on_signal(int signal_number, siginfo_t *info, void *) {
 void write_refused(int) {}
 
 const int kInterruptSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
-const int kEndingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL,
-                              SIGSYS,  SIGSTKFLT, SIGPWR, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// The signals that end the process: those sent from outside (kill, a
+// timer, a limit) and those the program raises itself (a fault, an abort).
+// Only the sent ones can be held while a library starts; a fault cannot
+// wait.
+const int kSentEndingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR};
+const int kOwnEndingSignals[] = {SIGSYS, SIGSTKFLT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 const int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
-// What is sent from outside (kill, the terminal, a timer): the ones to hold
-// while a library starts.  A fault or an abort comes from the program
-// itself and cannot wait.
-const int kSentSignals[] = {SIGHUP,    SIGTERM, SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
-                            SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR};
 
 bool is_ours(const struct sigaction &action) {
     return action.sa_handler == interrupt_on_signal || action.sa_sigaction == end_on_signal ||
@@ -79,7 +78,8 @@ void take_signal(int signal_number, const struct sigaction &action, bool even_if
 sigset_t sent_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal_number : kSentSignals) sigaddset(&set, signal_number);
+    for (int signal_number : kInterruptSignals) sigaddset(&set, signal_number);
+    for (int signal_number : kSentEndingSignals) sigaddset(&set, signal_number);
     return set;
 }
 
@@ -105,7 +105,8 @@ void ending_signals_install(void (*display_back)()) {
     ending.sa_sigaction = end_on_signal;
     ending.sa_flags = SA_SIGINFO;
     sigfillset(&ending.sa_mask);
-    for (int signal_number : kEndingSignals) take_signal(signal_number, ending, false);
+    for (int signal_number : kSentEndingSignals) take_signal(signal_number, ending, false);
+    for (int signal_number : kOwnEndingSignals) take_signal(signal_number, ending, false);
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; signal_number++)
         take_signal(signal_number, ending, false);
 

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "glk/core/settings.h"
+#include "glk/core/settings_grammar.h"
 #include "glk/core/styles.h"
 #include "glk/core/write_all.h"
 #include "glk/setup/paths.h"
@@ -33,13 +33,13 @@ const style_keyword kStyleKeywords[] = {
 };
 constexpr int kHyperlinkStyle = 11;
 
-// The first words of every phrase settings_text writes but BINDKEY, whose
-// lines are replaced only when they bind (binds_known_command).
-const char *const kReplacedKeywords[] = {
-    "MESSAGELINE", "REVERSE", "NORMAL",   "BORDER",     "NORMALIZE",  "DEFAULT",
-    "SOUND",       "MORE",    "FRACT",    "PERCENT",    "FOREGROUND", "BACKGROUND",
-    "EMPHASIS",    "PREFORMATTED", "HEADER", "SUBHEADER", "ALERT",    "NOTE",
-    "BLOCKQUOTE",  "USER1",   "USER2",    "GRIDLINK",   "BUFFERLINK", "LINK",
+using S = library_settings_record;
+
+// The settings settings_text writes, besides every style word that has a
+// keyword.
+int32_t S::*const kWrittenSettings[] = {
+    &S::ml,       &S::revgrid, &S::border, &S::normbg, &S::sound, &S::more,
+    &S::fraction, &S::percent, &S::fg,     &S::bg,     &S::gl,    &S::bl,
 };
 
 const char *on_off(int32_t value) { return value ? "ON" : "OFF"; }
@@ -48,42 +48,38 @@ const char *on_off(int32_t value) { return value ? "ON" : "OFF"; }
 // it draws in, its low four bits.
 int32_t colour_as_written(int32_t colour) { return colour < 0 ? colour & 0xF : colour; }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-std::string first_word(const std::string &line) {
-    size_t at = 0;
-    while (at < line.size() && is_blank(line[at])) at++;
-    std::string word;
-    while (at < line.size() && !is_blank(line[at])) word += ascii_upper(line[at++]);
-    return word;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-size_t skip_while(const std::string &line, size_t at, bool (*test)(char)) {
-    while (at < line.size() && test(line[at])) at++;
-    return at;
-}
-
-// Whether a BINDKEY line makes a binding when read: the keyword, blanks, the
-// key code, blanks, then a command of the command table up to the end of the
-// line (trailing blanks count, as the reader takes them).  Those bindings
-// are among the ones settings_text writes; a line that binds nothing (a
-// command this program does not know, a misspelt line) is the player's and
-// stays as it was written.
-bool binds_known_command(const std::string &line) {
-    size_t at = skip_while(line, 0, is_blank) + 7;  // after the keyword
-    size_t next = skip_while(line, at, is_blank);
-    if (next == at) return false;
-    at = skip_while(line, next, is_digit);
-    if (at == next) return false;
-    next = skip_while(line, at, is_blank);
-    if (next == at) return false;
-    const std::string command = line.substr(next);
-    for (const command_entry *c = command_table; c->name; c++)
-        if (command == c->name) return true;
+bool phrase_written(const settings_phrase &phrase) {
+    if (phrase.kind == phrase_kind::style_number) return true;
+    for (int32_t S::*setting : kWrittenSettings)
+        if (phrase.setting == setting) return true;
     return false;
+}
+
+// Whether the binding a line makes is among the current ones, all of which
+// settings_text writes.  One the program does not have (a command it does
+// not know, a name with a trailing blank, a file other than the one read at
+// start-up) is the player's and stays as written.
+bool binding_written(const std::string &line, const settings_match &m) {
+    const std::string command = line.substr(m.command_at, m.command_length);
+    for (int32_t i = 0; i < binding_count(); i++) {
+        const key_binding *binding = binding_at(i);
+        if (binding->key == m.key && command == binding->command.name) return true;
+    }
+    return false;
+}
+
+// Whether a match is something settings_text writes back: a phrase or a
+// binding it writes (true), blanks (no answer), or anything else (false).
+enum class written { yes, neutral, no };
+
+written match_written(const std::string &line, const settings_match &m) {
+    switch (m.rule) {
+    case settings_rule::phrase: return phrase_written(*m.phrase) ? written::yes : written::no;
+    case settings_rule::binding: return binding_written(line, m) ? written::yes : written::no;
+    case settings_rule::blanks: return written::neutral;
+    case settings_rule::other: return written::no;
+    }
+    return written::no;
 }
 
 // Reads the open file to its end into `text`; false on a read error or once
@@ -98,20 +94,6 @@ bool read_within_limit(int fd, std::string *text) {
         text->append(chunk, size_t(n));
         if (text->size() > kSettingsFileLimit) return false;
     }
-}
-
-// A line of a settings file: its text's length, whether it ended in CR LF,
-// and where the next line starts.  LF, CR LF and a lone CR each end a line.
-struct text_line {
-    size_t length;
-    bool crlf;
-    size_t next;
-};
-
-text_line line_at(const std::string &text, size_t at) {
-    const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-    const bool crlf = end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n';
-    return {end - at, crlf, end + (crlf ? 2 : 1)};
 }
 
 // The present text of the file about to be replaced ("" when there is none
@@ -198,20 +180,26 @@ std::string settings_text() {
 }
 
 bool settings_line_replaced(const std::string &line) {
-    const std::string word = first_word(line);
-    if (word == "BINDKEY") return binds_known_command(line);
-    for (const char *keyword : kReplacedKeywords)
-        if (word == keyword) return true;
-    return false;
+    bool writes = false;
+    for (size_t at = 0; at < line.size();) {
+        const settings_match m = settings_match_at(line.data(), line.size(), at);
+        const written w = match_written(line, m);
+        if (w == written::no) return false;
+        writes = writes || w == written::yes;
+        at += m.length;
+    }
+    return writes;
 }
 
 std::string settings_merged(const std::string &old_text) {
     std::string kept;
     for (size_t at = 0; at < old_text.size();) {
-        const text_line line = line_at(old_text, at);
-        const std::string text = old_text.substr(at, line.length);
-        if (!settings_line_replaced(text)) kept += text + (line.crlf ? "\r\n" : "\n");
-        at = line.next;
+        const settings_line line = settings_line_at(old_text.data(), old_text.size(), at);
+        if (!settings_line_replaced(old_text.substr(at, line.length))) {
+            kept += old_text.substr(at, line.length + line.end_length);
+            if (line.end_length == 0) kept += '\n';
+        }
+        at += line.length + line.end_length;
     }
     return kept + settings_text();
 }

@@ -17,19 +17,18 @@ constexpr size_t kSettingsFileLimit = size_t(1) << 20;
 // grammar, then the current key bindings as BINDKEY lines.
 std::string settings_text();
 
-// Whether a line of a settings file begins with a keyword whose phrases
-// settings_text writes (so that the menu's line replaces it).  A BINDKEY
-// line is replaced only when it binds a command this program knows: one
-// that binds nothing is kept as written.
+// Whether settings_text writes back all that a line of a settings file
+// does, so that the menu's text replaces it: the line holds at least one
+// phrase of a setting the menu writes or a binding among the current ones,
+// and nothing else but blanks.  The line is matched by the start-up
+// reader's own grammar.  Any other line (a setting the menu does not write,
+// a binding the program does not have, the player's own text) is kept.
 bool settings_line_replaced(const std::string &line);
 
 // The lines of `old_text` that the menu does not replace, then
-// settings_text().  A line ends at LF, CR LF or a lone CR: the start-up
-// reader takes the phrases on either side of a lone CR as two, so the merge
-// keeps or replaces each on its own.  A kept line keeps its text and an LF or
-// CR LF end as written; a lone CR or a missing last end becomes LF, which the
-// reader takes as a line end (a lone CR it echoes as a stray character, and
-// a BINDKEY command runs on to the next LF).
+// settings_text().  A line ends at LF, CR LF or a lone CR, for the merge as
+// for the reader.  A kept line keeps its text and its end as written; a last
+// line without an end gets an LF, so that the menu's text starts a line.
 std::string settings_merged(const std::string &old_text);
 
 // Writes settings_merged(the file's present text) to the file `name` (its

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -227,7 +228,7 @@ TEST_F(ConfigMenu, ApplyGivesEveryWindowFreshAttributesAndGridsStayReversed) {
 
 TEST_F(ConfigMenu, TheWrittenFileReadsBackToTheSameMenu) {
     tree.file("glk.cfg",
-              "HISTORY 50\nWIDTH 100\r\nFOREGROUND 2 \nBINDKEY 300 shell\nfoo bar\nSound Off\n");
+              "HISTORY 50\nWIDTH 100\r\nFOREGROUND 2 \nBINDKEY 7 kill_line\nfoo bar\nSound Off\n");
     library_settings_record &s = library_settings;
     s.ml = 0, s.revgrid = 1, s.border = 1, s.normbg = 0, s.sound = 0;
     s.more = 0, s.fraction = 1, s.percent = 1, s.fg = 12, s.bg = 3, s.gl = 1, s.bl = 0;
@@ -285,17 +286,20 @@ TEST_F(ConfigMenu, TheWrittenFileReadsBackToTheSameMenu) {
     for (int32_t row = 4; row <= 21; row++) EXPECT_EQ(line(3, row), line(0, row)) << row;
 }
 
-// The menu writes the bindings the program made; a BINDKEY line that made
-// none stays where it was, byte for byte.
-TEST_F(ConfigMenu, BindkeyLinesThatBindNothingAreKeptAsWritten) {
+// The menu writes the bindings the program has; a BINDKEY line that makes
+// none of them stays where it was, byte for byte: one that binds nothing, or
+// a binding from a file other than the one read at start-up.
+TEST_F(ConfigMenu, BindkeyLinesTheProgramDoesNotHaveAreKeptAsWritten) {
     const std::string kept =
         "BINDKEY 265 no_such_command\n"
         "BINDKEY 266 scroll_to_top \n"  // a trailing blank names no command
         "bindkey 267 Scroll_To_Top\r\n"
         "BINDKEY 268\n"
         "BINDKEY x kill_line\n"
-        "HISTORY 9\n";
-    tree.file("glk.cfg", kept + "BINDKEY 7 kill_line\r\n  BINDKEY 300 shell\n");
+        "HISTORY 9\n"
+        "  BINDKEY 300 shell\n"
+        "BINDKEY 8 kill_line\n";
+    tree.file("glk.cfg", "BINDKEY 7 kill_line\r\n" + kept);
     ASSERT_GT(binding_add("kill_line", 7), 0);
     gPromptAnswers.push_back({1, tree.path("glk.cfg")});
     menu({UP, ENTER, ESC});
@@ -303,7 +307,6 @@ TEST_F(ConfigMenu, BindkeyLinesThatBindNothingAreKeptAsWritten) {
     EXPECT_EQ(text.substr(0, kept.size() + 12), kept + "MESSAGELINE ") << text;
     const std::string bindings = "\nLINK 516\nBINDKEY 7 kill_line\n";
     EXPECT_EQ(text.substr(text.size() - bindings.size()), bindings) << text;
-    EXPECT_EQ(text.find("shell"), std::string::npos) << text;
 }
 
 TEST_F(ConfigMenu, AFailedWriteShowsTheMessageAndLeavesTheOldFile) {
@@ -395,59 +398,92 @@ TEST_F(ConfigMenu, AHugeFileIsRefusedWithoutBeingRead) {
     EXPECT_EQ(tree.entries(), std::vector<std::string>{"glk.cfg"});
 }
 
-// What reading `text` at start-up gives, from the initial values.
+// What reading `text` at start-up gives, from the initial values: the
+// settings, the default style words, the bindings made (a binding made twice
+// means what it means once) and what was echoed.
 struct read_back {
     library_settings_record settings;
     std::vector<style_word> words;
-    int32_t bindings;
+    std::set<std::pair<int32_t, std::string>> bindings;
+    std::string echo;
 };
 
 read_back read_at_start_up(const std::string &text) {
     library_settings = library_settings_record{};
     std::copy(style_initial_words, style_initial_words + style_count, default_style_words);
     bindings_clear();
+    testing::internal::CaptureStdout();
     config_scan_text(text.data(), text.size());
-    return {library_settings,
-            std::vector<style_word>(default_style_words, default_style_words + style_count),
-            binding_count()};
+    read_back read{library_settings,
+                   std::vector<style_word>(default_style_words, default_style_words + style_count),
+                   {},
+                   testing::internal::GetCapturedStdout()};
+    for (int32_t i = 0; i < binding_count(); i++)
+        read.bindings.insert({binding_at(i)->key, binding_at(i)->command.name});
+    return read;
 }
 
-bool operator==(const read_back &a, const read_back &b) {
+bool same_meaning(const read_back &a, const read_back &b) {
     return std::memcmp(&a.settings, &b.settings, sizeof a.settings) == 0 && a.words == b.words &&
            a.bindings == b.bindings;
 }
 
-// A lone CR ends a line for the merge as it separates phrases for the
-// reader, so the phrases after it are not lost with the line the menu
-// replaces.  What the reader takes from the new file is what it took from
-// the old one with the menu's settings read after it.
-TEST_F(ConfigMenu, EveryLineEndSeparatesTheLinesKept) {
-    struct {
+// The reader and the merge agree on what a line is and what it does.  Each
+// kind of line, with each line end, in the middle of a file and as its last
+// line: after the start-up read and a write, the line is either written
+// back with the same meaning or kept as it was, and the new file reads as
+// the old one did.
+TEST_F(ConfigMenu, EveryLineIsWrittenBackOrKeptWhateverItsEnd) {
+    const struct {
         const char *what;
-        std::string old_text, kept;
-    } cases[] = {
-        {"LF", "HISTORY 7\nSOUND OFF\nWIDTH 100\n", "HISTORY 7\nWIDTH 100\n"},
-        {"CR LF", "HISTORY 7\r\nSOUND OFF\r\nWIDTH 100\r\n", "HISTORY 7\r\nWIDTH 100\r\n"},
-        {"lone CR", "SOUND OFF\rHISTORY 7\rWIDTH 100\rRESOLUTION 4\r",
-         "HISTORY 7\nWIDTH 100\nRESOLUTION 4\n"},
-        {"mixed", "HISTORY 7\r\nSOUND OFF\rWIDTH 100\nMORE ON\rRESOLUTION 4\r\n",
-         "HISTORY 7\r\nWIDTH 100\nRESOLUTION 4\r\n"},
-        {"no last end", "SOUND OFF\nHISTORY 7", "HISTORY 7\n"},
-        {"lone CR, no last end", "HISTORY 7\rWIDTH 100", "HISTORY 7\nWIDTH 100\n"},
-        {"blank lines", "\r\n\r\rHISTORY 7\n\n", "\r\n\n\nHISTORY 7\n\n"},
+        std::string line;
+        bool kept;
+        std::string echo;  // at start-up
+    } kinds[] = {
+        {"a setting the menu writes", "SOUND OFF", false, ""},
+        {"a setting it does not write", "WIDTH 100", true, ""},
+        {"a binding of a known command", "BINDKEY 7 setup", false, ""},
+        {"a binding of an unknown command", "BINDKEY 8 no_such_command", true,
+         "Error: command not matched no_such_command\n"},
+        {"a line of the player's own", "# my note", true, "#mynote"},
+        {"a setting and the player's text", "MORE OFF # paged", true, "#paged"},
     };
-    for (const auto &c : cases) {
-        library_settings = library_settings_record{};
-        bindings_clear();
-        ASSERT_GT(binding_add("kill_line", 7), 0);
-        const std::string menu_text = settings_text();
-        const std::string merged = settings_merged(c.old_text);
-        EXPECT_EQ(merged, c.kept + menu_text) << c.what;
-        const read_back written = read_at_start_up(merged);
-        EXPECT_TRUE(written == read_at_start_up(c.old_text + "\n" + menu_text)) << c.what;
-        EXPECT_EQ(written.settings.historylen, 7) << c.what;
-        EXPECT_EQ(written.settings.sound, 1) << c.what;
-    }
+    const struct {
+        const char *what;
+        std::string end;
+        bool last;
+    } ends[] = {
+        {"LF", "\n", false},     {"CR LF", "\r\n", false}, {"lone CR", "\r", false},
+        {"LF, last", "\n", true}, {"CR LF, last", "\r\n", true}, {"lone CR, last", "\r", true},
+        {"no end, last", "", true},
+    };
+    for (const auto &k : kinds)
+        for (const auto &e : ends) {
+            const std::string what = std::string(k.what) + " / " + e.what;
+            const std::string line = k.line + e.end;
+            const std::string old_text = e.last ? "HISTORY 7\n" + line : line + "HISTORY 7\n";
+            const read_back at_start = read_at_start_up(old_text);
+            EXPECT_EQ(at_start.echo, k.echo) << what;
+            const std::string menu_text = settings_text();
+            const std::string kept = k.kept ? k.line + (e.end.empty() ? "\n" : e.end) : "";
+            const std::string merged = settings_merged(old_text);
+            EXPECT_EQ(merged, (e.last ? "HISTORY 7\n" + kept : kept + "HISTORY 7\n") + menu_text) << what;
+            EXPECT_TRUE(same_meaning(read_at_start_up(merged), at_start)) << what;
+        }
+}
+
+// The file of the report, written from the menu: the binding made at
+// start-up is written back, the rest kept as it was.
+TEST_F(ConfigMenu, ABindingEndedByALoneCrIsMadeAndWrittenBack) {
+    tree.file("glk.cfg", "BINDKEY 7 setup\rHISTORY 7\n# my note\n");
+    const read_back at_start = read_at_start_up(tree.read("glk.cfg"));
+    EXPECT_EQ(at_start.echo, "#mynote");
+    EXPECT_EQ(at_start.settings.historylen, 7);
+    gPromptAnswers.push_back({1, tree.path("glk.cfg")});
+    menu({UP, ENTER, ESC});
+    const std::string text = tree.read("glk.cfg");
+    EXPECT_EQ(text.substr(0, 22), "HISTORY 7\n# my note\nME") << text;
+    EXPECT_NE(text.find("\nBINDKEY 7 setup\n"), std::string::npos) << text;
 }
 
 using ConfigMenuDeathTest = ConfigMenu;

@@ -112,9 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
         scan_case{"HEIGHT 99999999999999999999", {{&S::height, INT32_MAX}}, {}, ""},
         scan_case{"NORMAL 4294967296", {}, {{0, 0xFFFFFFFFu}}, ""},
         scan_case{"EMPHASIS 4294967295", {}, {{1, 0xFFFFFFFFu}}, ""},
-        // Line ends of either kind.
+        // Line ends of every kind.
         scan_case{"WIDTH 100\r\nHEIGHT 30\r\n", {{&S::width, 100}, {&S::height, 30}}, {}, ""},
-        scan_case{"WIDTH 1\rHEIGHT 2", {{&S::width, 1}, {&S::height, 2}}, {}, "\\015"},
+        scan_case{"WIDTH 1\rHEIGHT 2\r", {{&S::width, 1}, {&S::height, 2}}, {}, ""},
         // What could drive the terminal is echoed in a visible form: an
         // escape sequence that sets the title, a C1 control, its UTF-8 form
         // and a bell.
@@ -159,9 +159,9 @@ protected:
 };
 
 TEST_F(SettingsBindings, BindkeyTakesTheRestOfTheLineExactly) {
-    EXPECT_EQ(scan("BINDKEY 265 scroll_to_top\nbindkey\t300\tundo_line\r\nWIDTH 9"), "");
-    std::vector<std::pair<std::string, library_key_code>> expected = {{"scroll_to_top", 265},
-                                                                      {"undo_line", 300}};
+    EXPECT_EQ(scan("BINDKEY 265 scroll_to_top\nbindkey\t300\tundo_line\r\nBINDKEY 7 setup\rWIDTH 9"), "");
+    std::vector<std::pair<std::string, library_key_code>> expected = {
+        {"scroll_to_top", 265}, {"undo_line", 300}, {"setup", 7}};
     EXPECT_EQ(bindings(), expected);
     EXPECT_EQ(library_settings.width, 9);
 

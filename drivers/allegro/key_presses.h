@@ -14,7 +14,9 @@ struct key_press {
 };
 
 // Puts the recorder in Allegro's keyboard callback, after each
-// install_keyboard.  Recorded keys stay out of Allegro's own buffer.
+// install_keyboard.  Recorded keys stay out of Allegro's own buffer, whose
+// few dozen places a typing tool fills at once; the recorder keeps every key
+// while memory lasts.
 void key_presses_install();
 // Whether a recorded key waits.
 bool key_presses_waiting();

@@ -150,12 +150,9 @@ int32_t prompt_line(const char *prompt, char *buffer, int32_t capacity, int32_t 
     bool present = true;
     while (!editor.done) {
         move_within_screen(editor.row, editor.text_column + editor.cursor);
-        if (present) screen_refresh();
-        screen_draw_cursor();
-        library_key_code key = key_get();
-        screen_draw_cursor();
+        library_key_code key = key_read_presented(&present, key_get);
         event_interrupt_check();
-        present = key != 0;
+        present = present || key != 0;
         if (key != 0) prompt_line_key(&editor, key);
     }
     prompt_row_release();

@@ -25,3 +25,13 @@ int32_t screen_printf(const char *format, ...) {
     screen_put_string(text.data());
     return int32_t(std::strlen(text.data()));
 }
+
+library_key_code key_read_presented(bool *stale, library_key_code (*read)()) {
+    if (key_available()) return read();
+    if (*stale) screen_refresh();
+    *stale = false;
+    screen_draw_cursor();
+    const library_key_code key = read();
+    screen_draw_cursor();
+    return key;
+}

@@ -95,3 +95,12 @@ void screen_restore_for_exit();
 // Formats into a buffer of the driver's limit and draws like
 // screen_put_string; returns the length drawn.
 int32_t screen_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Reads a key through `read` (key_get, or a wait that also looks after
+// timers and sounds) with the input cursor drawn while it waits, the screen
+// presented first when `*stale` says it changed.  Keys typed ahead are
+// taken without presenting anything: a tool that types a text sends
+// thousands of keys a second, and presenting a graphics screen costs far
+// more than a key, so the window would fall ever further behind.  The
+// screen is presented once no key waits, whatever the keys changed.
+library_key_code key_read_presented(bool *stale, library_key_code (*read)());

@@ -61,14 +61,8 @@ void glk_select(event_t *event) {
     bool place_cursor = true;
     while (event->type == evtype_None) {
         event_interrupt_check();
-        if (place_cursor) {
-            cursor_to_focus();
-            screen_refresh();
-            place_cursor = false;
-        }
-        screen_draw_cursor();
-        library_key_code key = read_input();
-        screen_draw_cursor();
+        if (place_cursor) cursor_to_focus();
+        library_key_code key = key_read_presented(&place_cursor, read_input);
         event_interrupt_check();
         if (key == library_key_mouse_click) {
             message_clear_notice();

@@ -1,4 +1,6 @@
 // Keys and clicks: translation, panning, the waits and click detection.
+#include <thread>
+
 #include "drivers/allegro/key_presses.h"
 #include "drivers/allegro/keys_translate.h"
 #include "glk/core/event.h"
@@ -155,6 +157,28 @@ TEST_F(AllegroDriver, AChordReleasedBeforeItsKeyIsReadKeepsItsModifier) {
         key_shifts = 0;
     }
     for (const x11_row &chord : chords) EXPECT_EQ(driver.key_get(), chord.code) << chord.key;
+    EXPECT_EQ(driver.key_available(), 0);
+    keyboard_callback = nullptr;
+}
+
+// A tool typing a text sends keys far faster than the program takes them:
+// every key waits its turn, in order, however many are waiting, while
+// Allegro's keyboard thread goes on adding more.
+TEST_F(AllegroDriver, EveryKeyWaitsItsTurnHoweverManyArePending) {
+    allegro_input = allegro_real_input;
+    key_presses_install();
+    constexpr int kKeys = 20000;  // the first half alone fills two of the queue's blocks
+    auto letter = [](int i) { return 'a' + i % 26; };
+    auto press = [&](int i) { return value_of(KEY_A + i % 26, letter(i)); };
+    for (int i = 0; i < kKeys / 2; i++) simulate_keypress(press(i));
+    std::thread typist([&] {
+        for (int i = kKeys / 2; i < kKeys; i++) keyboard_callback(press(i));
+    });
+    int first_wrong = -1;
+    for (int i = 0; i < kKeys; i++)
+        if (driver.key_get() != letter(i) && first_wrong < 0) first_wrong = i;
+    typist.join();
+    EXPECT_EQ(first_wrong, -1);
     EXPECT_EQ(driver.key_available(), 0);
     keyboard_callback = nullptr;
 }

@@ -230,7 +230,8 @@ TEST_F(MessageLine, UpArrowOpensTheFileSelectorWithAPatternFromTheExtension) {
 
 // The graphics driver draws off screen: whatever a prompt drew must be
 // presented before it waits for a key, or the player waits before an old
-// screen.  Every key read here follows a refresh with nothing drawn since.
+// screen.  Each key here is typed while the prompt waits, and every read
+// follows a refresh with nothing drawn since.
 TEST_F(MessageLine, EveryKeyReadFollowsAPresentOfWhatWasDrawn) {
     struct {
         const char *what;
@@ -249,13 +250,14 @@ TEST_F(MessageLine, EveryKeyReadFollowsAPresentOfWhatWasDrawn) {
         event_fakes().area.bottom = c.ml ? 24 : 25;
         message_set("an earlier message");
         std::vector<std::string> unseen;
-        fake_screen().on_key_get = [&unseen] {
+        size_t typed = 0;
+        fake_screen().on_key_get = [&] {
             const std::vector<std::string> &calls = fake_screen().calls;
             for (size_t k = calls.size() - 1; k-- > 0 && calls[k] != "screen_refresh";)
                 if (calls[k].rfind("screen_put", 0) == 0 || calls[k].rfind("screen_clear", 0) == 0)
                     unseen.push_back(calls[k]);
+            if (typed < c.keys.size()) fake_screen_push_key(c.keys[typed++]);
         };
-        for (library_key_code key : c.keys) fake_screen_push_key(key);
         char buffer[16] = {};
         int32_t length = 0;
         if (c.line) prompt_line("File: ", buffer, 15, &length);

@@ -148,11 +148,18 @@ TEST_F(EventWait, HugeIntervalsWaitAtMostTheDriversLimit) {
     EXPECT_EQ(waits(), std::vector<int32_t>{INT32_MAX});
 }
 
+// Delivers `keys` one at a time, each when the wait asks for a key and none
+// waits: typed while the program waits, not ahead of it.
+void type_while_waiting(std::vector<library_key_code> keys) {
+    fake_screen().on_key_get = [keys, next = size_t(0)]() mutable {
+        if (fake_screen().keys.empty() && next < keys.size()) fake_screen_push_key(keys[next++]);
+    };
+}
+
 TEST_F(EventWait, StepsRunInOrderAroundEachKey) {
     glk_set_window(request_char());
     glk_put_string(const_cast<char *>("hi"));
-    fake_screen_push_key(0);  // a key outside the vocabulary is ignored
-    fake_screen_push_key('k');
+    type_while_waiting({0, 'k'});  // a key outside the vocabulary is ignored
     event_t ev = select();
     EXPECT_EQ(ev.type, evtype_CharInput);
     EXPECT_EQ(ev.val1, uint32_t('k'));
@@ -178,6 +185,37 @@ TEST_F(EventWait, StepsRunInOrderAroundEachKey) {
         "mouse_pointer_hide"};
     EXPECT_EQ(after_repaint, expected);
     EXPECT_FALSE(fake_screen().cursor_shown);
+}
+
+// Keys typed ahead (a tool typing a text) are all taken before the screen
+// is presented again: presenting it for each would leave the window ever
+// further behind.  Once none waits, the screen shows what they did.
+TEST_F(EventWait, KeysTypedAheadAreTakenBeforeTheScreenIsPresented) {
+    winid_t win = text_buffer();
+    char buffer[16] = {};
+    glk_request_line_event(win, buffer, sizeof buffer, 0);
+    for (library_key_code key : {'a', 'b', 'c'}) fake_screen_push_key(key);
+    std::string shown_while_waiting;
+    fake_screen().on_key_get = [&] {
+        if (!fake_screen().keys.empty()) return;
+        shown_while_waiting = fake_screen_row_text(0);
+        shown_while_waiting.erase(shown_while_waiting.find_last_not_of(' ') + 1);
+        fake_screen_push_key(13);
+    };
+    event_t ev = select();
+    EXPECT_EQ(ev.type, evtype_LineInput);
+    EXPECT_EQ(std::string(buffer, ev.val1), "abc");
+    const std::vector<std::string> &calls = fake_screen().calls;
+    std::vector<std::string> reads;
+    for (const std::string &call : calls)
+        if (call == "key_get" || call == "screen_refresh" || call == "screen_draw_cursor") reads.push_back(call);
+    // The repaint's present, the three keys typed ahead, then the present
+    // and the cursor around the wait for Return.
+    const std::vector<std::string> expected = {
+        "screen_refresh", "key_get", "key_get", "key_get",
+        "screen_refresh", "screen_draw_cursor", "key_get", "screen_draw_cursor"};
+    EXPECT_EQ(reads, expected);
+    EXPECT_EQ(shown_while_waiting, "abc");
 }
 
 TEST_F(EventWait, ClickInAWindowWithAMouseRequest) {

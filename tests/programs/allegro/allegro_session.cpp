@@ -132,8 +132,8 @@ std::string allegro_run::report() const {
 
 std::string allegro_run::file_text(const std::string &name) const { return read_file(directory / name); }
 
-void allegro_run::type(const std::string &text) const {
-    run_tool({"xdotool", "type", "--delay", "30", text});
+void allegro_run::type(const std::string &text, int delay_ms) const {
+    run_tool({"xdotool", "type", "--delay", std::to_string(delay_ms), text});
 }
 
 void allegro_run::key(const std::string &name) const { run_tool({"xdotool", "key", name}); }

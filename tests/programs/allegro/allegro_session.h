@@ -42,8 +42,9 @@ struct allegro_run {
     std::string report() const;
     std::string file_text(const std::string &name) const;   // "" when missing
 
-    // Keyboard focus to the window, then keys.
-    void type(const std::string &text) const;
+    // Keyboard focus to the window, then keys: `text` with `delay_ms`
+    // between its keys (0: as fast as a tool can send them).
+    void type(const std::string &text, int delay_ms = 30) const;
     void key(const std::string &name) const;           // an xdotool key name, e.g. "Return", "ctrl+u"
     void line(const std::string &text) const;          // text, then Return
     // Holds `modifier` ("alt", "ctrl", "shift") down while `key_name` is

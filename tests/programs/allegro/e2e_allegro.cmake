@@ -44,4 +44,5 @@ vell_allegro_e2e(allegro_e2e_test e2e_allegro_test.cpp vell_allegro_e2e
   AllegroEndToEnd.DeleteAndCtrlDeleteActAsTheirKeys
   AllegroEndToEnd.ShiftTabOpensTheLinkChooser
   AllegroEndToEnd.ChordsReleasedAtOnceKeepTheirModifiers
+  AllegroEndToEnd.KeysTypedWithNoDelayAllArrive
   AllegroEndToEnd.TimerKeepsTickingAfterAKeypadDigit)

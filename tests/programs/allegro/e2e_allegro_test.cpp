@@ -284,6 +284,32 @@ TEST(AllegroEndToEnd, ChordsReleasedAtOnceKeepTheirModifiers) {
         }
 }
 
+// A tool that types a text (a clipboard sent as keys, a macro) sends keys
+// faster than the window takes them into a long line: every key waits its
+// turn, Return included, and each line arrives whole.
+TEST(AllegroEndToEnd, KeysTypedWithNoDelayAllArrive) {
+    constexpr size_t kLineKeys = 2000;
+    const char kTypable[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    allegro_run run;
+    start_key_events(run);
+    uint32_t seed = 12345;
+    std::vector<std::string> typed(3);
+    for (std::string &text : typed)
+        for (size_t i = 0; i < kLineKeys; i++) {
+            seed = seed * 1103515245u + 12345u;
+            text += kTypable[(seed >> 16) % (sizeof kTypable - 1)];
+        }
+    for (const std::string &text : typed) {
+        run.type(text, 0);
+        run.key("Return");
+    }
+    ASSERT_TRUE(wait_until([&] { return lines_entered(run).size() >= typed.size(); }, 120s))
+        << lines_entered(run).size() << " lines";
+    const std::vector<std::string> lines = lines_entered(run);
+    ASSERT_EQ(lines.size(), typed.size());
+    for (size_t i = 0; i < typed.size(); i++) EXPECT_EQ(lines[i], "LINE <" + typed[i] + ">") << i;
+}
+
 // With Num Lock on the keypad's digits move the view over the virtual
 // screen; each move is handled within the wait, and the timer goes on.
 TEST(AllegroEndToEnd, TimerKeepsTickingAfterAKeypadDigit) {

@@ -92,6 +92,12 @@ library_key_code watched_key_get() {
     return fake_screen_driver.key_get();
 }
 
+// A prompt just shown is answered by a player who reads it first: the
+// scripted keys are for what comes after it, so none waits yet.
+int32_t watched_key_available() {
+    return sPromptShown ? 0 : fake_screen_driver.key_available();
+}
+
 // The line prompt's file selector: sees the whole answer offered and the
 // room for it, and hands back the test's answer.
 int32_t answering_selector(const char *, char *name, size_t size, const char *, int32_t) {
@@ -113,6 +119,7 @@ screen_driver watched_driver() {
     driver.screen_clear_to_eol = watched_clear_to_eol;
     driver.screen_draw_cursor = watched_draw_cursor;
     driver.key_get = watched_key_get;
+    driver.key_available = watched_key_available;
     return driver;
 }
 

@@ -159,6 +159,12 @@ settings_line settings_line_at(const char *text, size_t size, size_t at) {
     return {end - at, size_t(crlf ? 2 : 1)};
 }
 
+const char *settings_style_keyword(int style) {
+    for (const settings_phrase &phrase : sPhrases)
+        if (phrase.kind == phrase_kind::style_number && phrase.value == style) return phrase.keyword;
+    return nullptr;
+}
+
 int32_t settings_signed(uint32_t number) { return number > INT32_MAX ? INT32_MAX : int32_t(number); }
 
 settings_match settings_match_at(const char *data, size_t size, size_t at) {

@@ -51,5 +51,8 @@ struct settings_line {
 };
 settings_line settings_line_at(const char *text, size_t size, size_t at);
 
+// The keyword of a style's phrase; none for Input (8), which has none.
+const char *settings_style_keyword(int style);
+
 // A number's value as a signed setting: at most INT32_MAX.
 int32_t settings_signed(uint32_t number);

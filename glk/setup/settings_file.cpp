@@ -20,17 +20,7 @@
 
 namespace {
 
-struct style_keyword {
-    const char *keyword;
-    int style;
-};
-
-// In the order they are written; Input (8) has no keyword.
-const style_keyword kStyleKeywords[] = {
-    {"NORMAL", 0},    {"EMPHASIS", 1}, {"PREFORMATTED", 2}, {"HEADER", 3},
-    {"SUBHEADER", 4}, {"ALERT", 5},    {"NOTE", 6},         {"BLOCKQUOTE", 7},
-    {"USER1", 9},     {"USER2", 10},
-};
+// Styles are written in their order, the Hyperlink style's LINK last.
 constexpr int kHyperlinkStyle = 11;
 
 using S = library_settings_record;
@@ -167,8 +157,9 @@ std::string settings_text() {
     text += text_format("BACKGROUND %d\n", colour_as_written(s.bg));
     // Style words are written unsigned: every word reads back as it was,
     // lock bits and all.
-    for (const style_keyword &k : kStyleKeywords)
-        text += text_format("%s %u\n", k.keyword, unsigned(default_style_words[k.style]));
+    for (int style = 0; style < kHyperlinkStyle; style++)
+        if (const char *keyword = settings_style_keyword(style))
+            text += text_format("%s %u\n", keyword, unsigned(default_style_words[style]));
     text += text_format("GRIDLINK %s\n", on_off(s.gl));
     text += text_format("BUFFERLINK %s\n", on_off(s.bl));
     text += text_format("LINK %u\n", unsigned(default_style_words[kHyperlinkStyle]));

@@ -58,18 +58,13 @@ bool binding_written(const std::string &line, const settings_match &m) {
     return false;
 }
 
-// Whether a match is something settings_text writes back: a phrase or a
-// binding it writes (true), blanks (no answer), or anything else (false).
-enum class written { yes, neutral, no };
-
-written match_written(const std::string &line, const settings_match &m) {
+// Whether settings_text writes back what a phrase or a binding does.
+bool match_written(const std::string &line, const settings_match &m) {
     switch (m.rule) {
-    case settings_rule::phrase: return phrase_written(*m.phrase) ? written::yes : written::no;
-    case settings_rule::binding: return binding_written(line, m) ? written::yes : written::no;
-    case settings_rule::blanks: return written::neutral;
-    case settings_rule::other: return written::no;
+    case settings_rule::phrase: return phrase_written(*m.phrase);
+    case settings_rule::binding: return binding_written(line, m);
+    default: return false;
     }
-    return written::no;
 }
 
 // Reads the open file to its end into `text`; false on a read error or once
@@ -174,9 +169,10 @@ bool settings_line_replaced(const std::string &line) {
     bool writes = false;
     for (size_t at = 0; at < line.size();) {
         const settings_match m = settings_match_at(line.data(), line.size(), at);
-        const written w = match_written(line, m);
-        if (w == written::no) return false;
-        writes = writes || w == written::yes;
+        if (m.rule != settings_rule::blanks) {
+            if (!match_written(line, m)) return false;
+            writes = true;
+        }
         at += m.length;
     }
     return writes;

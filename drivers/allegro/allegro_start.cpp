@@ -108,14 +108,16 @@ pthread_t sProgramThread;
 // interrupt request by itself.
 constexpr int64_t kBusyAfterMilliseconds = 1000;
 
-// Allegro's own thread calls this.  The run ends as termination ends it: a
-// program waiting for input takes the request through its interrupt path at
-// once; one that is busy gets the second termination signal, which ends it
+// Allegro's own thread calls this.  The run ends as termination ends it,
+// with the termination signal sent to the program's thread: a program
+// waiting for input takes the request through its interrupt path at once,
+// and one that does not come to a wait within a second is ended then.  One
+// already seen busy for a while gets it as a second signal, which ends it
 // at once, files flushed first.
 void close_button_pressed() {
     bool busy = allegro_monotonic_ms() - allegro_last_rest_ms() > kBusyAfterMilliseconds;
-    event_interrupt_request();
-    if (busy) pthread_kill(sProgramThread, SIGTERM);
+    if (busy) event_interrupt_request();
+    pthread_kill(sProgramThread, SIGTERM);
 }
 
 // Allegro takes some of the signals for itself when it starts (its

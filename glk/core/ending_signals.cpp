@@ -1,6 +1,8 @@
 #include "glk/core/ending_signals.h"
 
 #include <pthread.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -16,18 +18,72 @@ void give_display_back() {
     if (back) back();
 }
 
-// The first asks for the interrupt path; a second ends the process at once.
-// The stdio flush is not async-signal-safe; the process ends right after
-// it, and losing a player's transcript is worse.
-void interrupt_on_signal(int signal_number) {
-    if (!event_interrupt_pending()) {
-        event_interrupt_request();
-        return;
+const int kInterruptSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+constexpr int kInterruptSignalCount = sizeof kInterruptSignals / sizeof kInterruptSignals[0];
+
+// A story that computes without ever waiting never reaches the interrupt
+// path, so the first signal also starts a one-shot timer that sends the
+// same signal again, a second later, to the thread that runs the story.
+// One timer per signal, made before any is needed: making one is not
+// allowed in a handler, starting one is.  The value tells the timer's
+// signal from one sent by someone else.
+constexpr int kLateSignalMark = 0x76656c6c;
+constexpr time_t kLateSignalSeconds = 1;
+timer_t sLateTimers[kInterruptSignalCount];
+bool sLateTimersMade[kInterruptSignalCount];
+
+void make_late_timers() {
+    for (int i = 0; i < kInterruptSignalCount; i++) {
+        if (sLateTimersMade[i]) continue;
+        struct sigevent to_program;
+        std::memset(&to_program, 0, sizeof to_program);
+        to_program.sigev_notify = SIGEV_THREAD_ID;
+        to_program.sigev_signo = kInterruptSignals[i];
+        to_program.sigev_value.sival_int = kLateSignalMark;
+        to_program._sigev_un._tid = gettid();  // the thread that will run the story
+        sLateTimersMade[i] = timer_create(CLOCK_MONOTONIC, &to_program, &sLateTimers[i]) == 0;
     }
+}
+
+void start_late_timer(int signal_number) {
+    for (int i = 0; i < kInterruptSignalCount; i++) {
+        if (kInterruptSignals[i] != signal_number || !sLateTimersMade[i]) continue;
+        struct itimerspec once;
+        std::memset(&once, 0, sizeof once);
+        once.it_value.tv_sec = kLateSignalSeconds;
+        timer_settime(sLateTimers[i], 0, &once, nullptr);
+    }
+}
+
+bool is_late_signal(const siginfo_t *info) {
+    return info && info->si_code == SI_TIMER && info->si_value.sival_int == kLateSignalMark;
+}
+
+// Ends the process at once, files flushed and the display given back.  The
+// stdio flush is not async-signal-safe; the process ends right after it,
+// and losing a player's transcript is worse.
+void end_at_once(int signal_number) {
     give_display_back();
     event_abnormal_end();
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
+}
+
+// The first asks for the interrupt path and starts the late timer; a
+// second ends the process at once.  When the timer's signal comes, a
+// program that has begun its exit, or waits for a program it started,
+// comes to the request by itself; any other is stuck and ends at once.
+void interrupt_on_signal(int signal_number, siginfo_t *info, void *) {
+    if (is_late_signal(info)) {
+        if (!event_request_in_hand()) end_at_once(signal_number);
+        return;
+    }
+    if (!event_interrupt_pending()) {
+        event_interrupt_request();
+        start_late_timer(signal_number);
+        return;
+    }
+    end_at_once(signal_number);
 }
 
 struct sigaction sPreviousActions[_NSIG];
@@ -51,7 +107,6 @@ void end_on_signal(int signal_number, siginfo_t *info, void *) {
 
 void write_refused(int) {}
 
-const int kInterruptSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
 // The signals that end the process: those sent from outside (kill, a
 // timer, a limit) and those the program raises itself (a fault, an abort).
 // Only the sent ones can be held while a library starts; a fault cannot
@@ -61,7 +116,7 @@ const int kOwnEndingSignals[] = {SIGSYS, SIGSTKFLT, SIGABRT, SIGSEGV, SIGBUS, SI
 const int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
 
 bool is_ours(const struct sigaction &action) {
-    return action.sa_handler == interrupt_on_signal || action.sa_sigaction == end_on_signal ||
+    return action.sa_sigaction == interrupt_on_signal || action.sa_sigaction == end_on_signal ||
            action.sa_handler == write_refused;
 }
 
@@ -96,7 +151,15 @@ struct sigaction action_of(void (*handler)(int), int flags) {
 
 void ending_signals_install(void (*display_back)()) {
     sDisplayBack = display_back;
-    struct sigaction interrupt = action_of(interrupt_on_signal, 0);
+    make_late_timers();
+    // While one of them is handled the others wait, so that two never end
+    // the process at once.
+    struct sigaction interrupt;
+    std::memset(&interrupt, 0, sizeof interrupt);
+    interrupt.sa_sigaction = interrupt_on_signal;
+    interrupt.sa_flags = SA_SIGINFO;
+    sigemptyset(&interrupt.sa_mask);
+    for (int signal_number : kInterruptSignals) sigaddset(&interrupt.sa_mask, signal_number);
     for (int signal_number : kInterruptSignals)
         take_signal(signal_number, interrupt, signal_number == SIGHUP || signal_number == SIGTERM);
 

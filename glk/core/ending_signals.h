@@ -1,8 +1,11 @@
 // The signals that end the process, taken alike by both programs, so that
 // no way out loses the player's files or leaves the display taken:
 // - hang-up, termination, interrupt and quit ask the library to end the run
-//   through its interrupt path at the next wait; a second one (a story that
-//   no longer waits) ends the process at once, files flushed first;
+//   through its interrupt path at the next wait; a second one ends the
+//   process at once, files flushed first, and so does the first one a
+//   second later when the story has not come to a wait by then (it
+//   computes for ever) and the program is neither ending nor waiting for a
+//   program it started;
 // - every other signal whose default ends the process ends it as it would
 //   have, but with the display given back and the files' buffered bytes
 //   written first;

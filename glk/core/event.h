@@ -47,6 +47,16 @@ void event_interrupt_request();
 int32_t event_interrupt_pending();
 // Runs the interrupt path when it was asked for; returns otherwise.
 void event_interrupt_check();
+// Whether the program will come to the interrupt request by itself,
+// although it is not in a wait that a signal cuts short: it has begun its
+// exit steps, or it waits for a program it started (the shell escape),
+// after which it waits for keys again.  The ending signals leave such a
+// program alone; any other that has not taken the request a second after
+// it was made is stuck and is ended from outside.  Async-signal-safe.
+int32_t event_request_in_hand();
+void event_exit_begun();
+void event_child_wait_begin();
+void event_child_wait_end();
 // For a signal that ends the process at once, from its handler: runs what
 // the streams installed (their files' bytes written out, unfinished saved
 // games abandoned), or nothing when no file was ever opened.

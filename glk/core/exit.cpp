@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "glk/core/attributes.h"
+#include "glk/core/event.h"
 #include "glk/glk.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/prompt.h"
@@ -20,6 +21,7 @@ void glk_tick(void) {}
 
 // Files complete on disk, the screen light grey on black, the display ended.
 [[noreturn]] static void exit_finish() {
+    event_exit_begun();
     if (installed_sound_steps) installed_sound_steps->shutdown();
     streams_close_files();
     screen_background(attribute_from_colors(7, 0) | 0x20);
@@ -34,6 +36,7 @@ void library_exit() {
 }
 
 void library_interrupt_exit() {
+    event_exit_begun();
     if (interrupt_handler) interrupt_handler();
     exit_finish();
 }

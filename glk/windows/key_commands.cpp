@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "glk/core/event.h"
 #include "glk/core/message.h"
 #include "glk/core/prompt.h"
 #include "glk/windows/editor.h"
@@ -32,8 +33,12 @@ void run_and_wait(const char *path) {
         _exit(127);
     }
     if (child < 0) return;
+    // A signal does not end this wait; the program takes it when the shell
+    // is left, as the player may still be at work in there.
+    event_child_wait_begin();
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
+    event_child_wait_end();
 }
 
 // The three maps exec_command searches for this window.

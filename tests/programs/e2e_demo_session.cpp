@@ -30,8 +30,8 @@ std::string quoted(const std::string &text) {
 
 bool story_session::open() { return pane.start(); }
 
-bool story_session::start(const std::string &program, const std::string &story,
-                          const std::vector<std::string> &options) {
+void story_session::launch(const std::string &program, const std::string &story,
+                           const std::vector<std::string> &options) {
     // The run goes in a script so that the typed line stays short.
     std::ofstream run(pane.directory / "run.sh");
     run << "unset GLKCFG GLKDIR\n"  // no settings but the defaults
@@ -45,6 +45,11 @@ bool story_session::start(const std::string &program, const std::string &story,
     // Cleared first, so that what an earlier run left on the shell's screen
     // cannot answer for this one.
     pane.type_line("clear; sh run.sh");
+}
+
+bool story_session::start(const std::string &program, const std::string &story,
+                          const std::vector<std::string> &options) {
+    launch(program, story, options);
     return pane.wait_until([](const std::vector<std::string> &rows) {
         return !rows.empty() && rows[0].find("Moves:") != std::string::npos &&
                last_text_row(rows) == ">";

@@ -18,7 +18,12 @@ struct story_session {
     // Starts the pane's shell (false when tmux will not start).
     bool open();
     // Runs vell-classic on the story in the pane, remembering the terminal
-    // modes first; true once the status line shows.
+    // modes first; after the program, the pane shows "[status N]" and
+    // "TTY-SAME" or "TTY-CHANGED".
+    void launch(const std::string &program, const std::string &story,
+                const std::vector<std::string> &options = {});
+    // The same for a story with a status line; true once the status line
+    // shows.
     bool start(const std::string &program, const std::string &story,
                const std::vector<std::string> &options = {});
     // Types a command and waits until the story asks for the next one

@@ -8,10 +8,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "tests/programs/e2e_demo_session.h"
 
@@ -37,6 +40,25 @@ pid_t program_in(const std::filesystem::path &directory) {
     }
     closedir(proc);
     return found;
+}
+
+// Whether the process has ended: gone, or a zombie its parent has not
+// collected yet.
+bool process_ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t name_end = text.rfind(')');
+    return name_end == std::string::npos || name_end + 2 >= text.size() || text[name_end + 2] == 'Z';
+}
+
+bool ends_within(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!process_ended(pid)) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 class PlayerDataInTerminal : public DemoInPlay {
@@ -119,5 +141,71 @@ INSTANTIATE_TEST_SUITE_P(
                     ending_signal{"XCPU", SIGXCPU, false}, ending_signal{"POLL", SIGPOLL, false},
                     ending_signal{"SYS", SIGSYS, false}, ending_signal{"RTMIN", SIGRTMIN, false}),
     [](const testing::TestParamInfo<ending_signal> &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// One way out, for a story that never waits: a signal sent to the program,
+// or (0) the terminal closed.
+struct busy_ending {
+    const char *name;
+    int signal_number;
+};
+
+void PrintTo(const busy_ending &e, std::ostream *out) { *out << e.name; }
+
+class BusyStoryInTerminal : public StoryInTerminal,
+                            public testing::WithParamInterface<busy_ending> {};
+
+// A story that writes a line to a file and then computes for ever, never
+// coming back to a wait: one way out ends it within seconds, with the line
+// on disk.  A signal leaves the terminal as it was found; a closed terminal
+// has nothing to give back.
+TEST_P(BusyStoryInTerminal, OneWayOutEndsItWithTheLineOnDisk) {
+    const busy_ending &e = GetParam();
+    game.launch(VELL_CLASSIC_PATH, VELL_STORY_DIR "/busy.ulx");
+    ASSERT_TRUE(game.wait_for("BUSY")) << game.screen();
+    game.pane.keys("x");
+    ASSERT_TRUE(game.wait_for("COUNTING")) << game.screen();
+    const pid_t pid = program_in(game.pane.directory);
+    ASSERT_GT(pid, 0);
+    if (e.signal_number != 0)
+        ASSERT_EQ(kill(pid, e.signal_number), 0);
+    else
+        game.pane.tmux({"kill-server"});
+    EXPECT_TRUE(ends_within(pid, std::chrono::seconds(3))) << "still running";
+    EXPECT_EQ(game.file_text("busy.txt"), "BUSY LINE\n");
+    if (e.signal_number == 0) return;
+    const std::string status = "[status " + std::to_string(128 + e.signal_number) + "]";
+    EXPECT_TRUE(game.wait_for(status)) << game.screen();
+    EXPECT_TRUE(game.wait_for("TTY-SAME")) << game.screen();
+    EXPECT_EQ(game.pane.format("#{alternate_on}"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BusyStoryInTerminal,
+                         testing::Values(busy_ending{"TERM", SIGTERM}, busy_ending{"HUP", SIGHUP},
+                                         busy_ending{"ClosedTerminal", 0}),
+                         [](const testing::TestParamInfo<busy_ending> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// The player is at work in the shell escape: a termination does not end the
+// program under the shell, which goes on answering; the program ends
+// through its exit steps once the shell is left.
+TEST_F(PlayerDataInTerminal, ATerminationWaitsForTheShellToBeLeft) {
+    game.pane.keys("C-z");
+    game.pane.type_line("echo in-the-shell-$((6*7))");
+    ASSERT_TRUE(game.wait_for("in-the-shell-42")) << game.screen();
+    const pid_t pid = program_in(game.pane.directory);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_FALSE(ends_within(pid, std::chrono::milliseconds(2500)));
+    game.pane.type_line("echo still-answering-$((6*7))");
+    EXPECT_TRUE(game.wait_for("still-answering-42")) << game.screen();
+    game.pane.type_line("exit");
+    EXPECT_TRUE(game.wait_for("[status 0]")) << game.screen();
+    EXPECT_TRUE(game.wait_for("TTY-SAME")) << game.screen();
+}
 
 }  // namespace

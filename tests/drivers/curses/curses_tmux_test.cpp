@@ -247,14 +247,13 @@ TEST_F(CursesDriverInTmux, SigtermAndSighupEndTheWait) {
     }
 }
 
-// A program that does not wait cannot act on the first signal; the second
-// gives the terminal back at once and ends the process.
-TEST_F(CursesDriverInTmux, ASecondSignalRestoresTheTerminalAtOnce) {
+// A program that does not wait cannot act on the signal; a moment later it
+// is ended from outside, the terminal given back first.
+TEST_F(CursesDriverInTmux, ABusyProgramEndsWithTheTerminalGivenBack) {
     run_demo();
     EXPECT_EQ(press("b"), "busy");
     ASSERT_EQ(kill(demo_pid(), SIGTERM), 0);
     ASSERT_TRUE(pane.wait_for_row(12, "interrupt pending"));
-    ASSERT_EQ(kill(demo_pid(), SIGTERM), 0);
     ASSERT_TRUE(pane.wait_for_text("exit=143")) << pane.screen();
     EXPECT_TRUE(pane.wait_for_text("text written while the display was active"));
     expect_terminal_restored();

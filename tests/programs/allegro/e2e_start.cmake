@@ -3,7 +3,9 @@
 vell_allegro_e2e(allegro_start_e2e_test e2e_start_test.cpp vell_allegro_start_e2e
   AllegroStartEndToEnd.LatinOneShowsAsItIsUnlessTurnedOff
   AllegroStartEndToEnd.StartsThatCannotGoOnSayWhy
-  AllegroStartEndToEnd.CloseButtonEndsABusyStory
+  Ways/AllegroBusyStory.OneWayOutEndsItWithTheLineOnDisk/CloseButtonWhenSeenBusy
+  Ways/AllegroBusyStory.OneWayOutEndsItWithTheLineOnDisk/CloseButtonAtOnce
+  Ways/AllegroBusyStory.OneWayOutEndsItWithTheLineOnDisk/BusySIGTERM
   AllegroStartEndToEnd.ATerminationDuringTheStartEndsTheRunAsOneLater
   Ways/AllegroSignals.TheTranscriptReachesTheDiskAndNoTemporaryFileStays/SIGTERM
   Ways/AllegroSignals.TheTranscriptReachesTheDiskAndNoTemporaryFileStays/SIGUSR1

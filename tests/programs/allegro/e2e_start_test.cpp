@@ -275,16 +275,45 @@ TEST(AllegroStartEndToEnd, ATerminationDuringTheStartEndsTheRunAsOneLater) {
     }
 }
 
-TEST(AllegroStartEndToEnd, CloseButtonEndsABusyStory) {
+// One way out of a story that never comes back to a wait.
+enum class busy_way { close_when_seen_busy, close_at_once, termination };
+
+struct busy_case {
+    const char *name;
+    busy_way way;
+};
+
+class AllegroBusyStory : public ::testing::TestWithParam<busy_case> {};
+
+// The close button, however soon after the story's last wait it is
+// pressed, or one termination signal ends the story within seconds with its
+// line on disk.
+TEST_P(AllegroBusyStory, OneWayOutEndsItWithTheLineOnDisk) {
+    const busy_way way = GetParam().way;
     allegro_run run;
     ASSERT_TRUE(run.start_window({VELL_STORY_DIR "/busy.ulx"})) << run.report();
-    ASSERT_TRUE(run.wait_for_screen([](const image &shot) { return cell_ink(shot, 0, 0) != 0; })) << run.report();
-    // Long enough for the program to count as busy, not waiting.
-    std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(x11_probe::request_close(run.window.id));
-    ASSERT_TRUE(run.wait_for_exit(30s)) << "the busy story was not closed";
+    // The story counts from the key on; row 1 then says so.
+    run.key("x");
+    ASSERT_TRUE(run.wait_for_screen([](const image &shot) { return cell_ink(shot, 0, 1) != 0; })) << run.report();
+    // Long enough for the program to count as busy, not as one that has
+    // just waited.
+    if (way == busy_way::close_when_seen_busy) std::this_thread::sleep_for(2s);
+    if (way == busy_way::termination)
+        ASSERT_EQ(kill(run.pid, SIGTERM), 0);
+    else
+        ASSERT_TRUE(x11_probe::request_close(run.window.id));
+    ASSERT_TRUE(run.wait_for_exit(3s)) << "the busy story still runs";
     EXPECT_EQ(run.status, 128 + SIGTERM) << run.report();
     EXPECT_EQ(run.file_text("busy.txt"), "BUSY LINE\n");
 }
+
+const busy_case kBusyCases[] = {
+    {"CloseButtonWhenSeenBusy", busy_way::close_when_seen_busy},
+    {"CloseButtonAtOnce", busy_way::close_at_once},
+    {"BusySIGTERM", busy_way::termination},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, AllegroBusyStory, ::testing::ValuesIn(kBusyCases),
+                         [](const ::testing::TestParamInfo<busy_case> &info) { return info.param.name; });
 
 }  // namespace

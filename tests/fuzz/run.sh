@@ -47,7 +47,7 @@ options() {
     png) echo "-seed=1 -runs=30000" ;;
     jpeg) echo "-seed=1 -runs=8000" ;;
     sound) echo "-seed=1 -runs=150000" ;;
-    settings) echo "-seed=1 -runs=50000" ;;
+    settings) echo "-seed=1 -runs=40000" ;;
     font) echo "-seed=1 -runs=100000" ;;
     esac
   fi

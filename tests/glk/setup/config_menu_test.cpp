@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -250,13 +250,13 @@ TEST_F(ConfigMenu, TheWrittenFileReadsBackToTheSameMenu) {
     EXPECT_EQ(gPromptsSeen[0].offered, "glk.cfg");
     EXPECT_EQ(gPromptsSeen[0].capacity, 99);
     EXPECT_EQ(tree.read("glk.cfg"),
+              "BINDKEY 265 scroll_to_top\nBINDKEY 7 kill_line\n"
               "HISTORY 50\nWIDTH 100\r\nfoo bar\n"
               "MESSAGELINE OFF\nREVERSE GRID\nBORDER ON\nDEFAULT BACKGROUND\nSOUND OFF\n"
               "MORE OFF\nFRACT ON\nPERCENT ON\nFOREGROUND 12\nBACKGROUND 3\n"
               "NORMAL 2147484416\nEMPHASIS 7537166\nPREFORMATTED 768\nHEADER 17152\n"
               "SUBHEADER 17152\nALERT 21248\nNOTE 514\nBLOCKQUOTE 4864\nUSER1 4864\nUSER2 38\n"
-              "GRIDLINK ON\nBUFFERLINK OFF\nLINK 532\n"
-              "BINDKEY 265 scroll_to_top\nBINDKEY 7 kill_line\n");
+              "GRIDLINK ON\nBUFFERLINK OFF\nLINK 532\n");
     EXPECT_EQ(tree.entries(), std::vector<std::string>{"glk.cfg"});
 
     // A fresh start reads it back.
@@ -287,8 +287,9 @@ TEST_F(ConfigMenu, TheWrittenFileReadsBackToTheSameMenu) {
 }
 
 // The menu writes the bindings the program has; a BINDKEY line that makes
-// none of them stays where it was, byte for byte: one that binds nothing, or
-// a binding from a file other than the one read at start-up.
+// none of them is kept byte for byte, in its place among the kept lines:
+// one that binds nothing, or a binding from a file other than the one read
+// at start-up.
 TEST_F(ConfigMenu, BindkeyLinesTheProgramDoesNotHaveAreKeptAsWritten) {
     const std::string kept =
         "BINDKEY 265 no_such_command\n"
@@ -304,9 +305,9 @@ TEST_F(ConfigMenu, BindkeyLinesTheProgramDoesNotHaveAreKeptAsWritten) {
     gPromptAnswers.push_back({1, tree.path("glk.cfg")});
     menu({UP, ENTER, ESC});
     const std::string text = tree.read("glk.cfg");
-    EXPECT_EQ(text.substr(0, kept.size() + 12), kept + "MESSAGELINE ") << text;
-    const std::string bindings = "\nLINK 516\nBINDKEY 7 kill_line\n";
-    EXPECT_EQ(text.substr(text.size() - bindings.size()), bindings) << text;
+    const std::string start = "BINDKEY 7 kill_line\n" + kept + "MESSAGELINE ";
+    EXPECT_EQ(text.substr(0, start.size()), start) << text;
+    EXPECT_EQ(text.substr(text.size() - 10), "\nLINK 516\n") << text;
 }
 
 TEST_F(ConfigMenu, AFailedWriteShowsTheMessageAndLeavesTheOldFile) {
@@ -399,12 +400,16 @@ TEST_F(ConfigMenu, AHugeFileIsRefusedWithoutBeingRead) {
 }
 
 // What reading `text` at start-up gives, from the initial values: the
-// settings, the default style words, the bindings made (a binding made twice
-// means what it means once) and what was echoed.
+// settings, the default style words, each key's commands and what was
+// echoed.  The text is read as the program reads its file, through a
+// stream to its end, so that a text the reader refuses ends the test.  A
+// key's commands are its distinct ones in the order first bound, the order
+// in which the key tries them: a command bound again answers where it
+// first did.
 struct read_back {
     library_settings_record settings;
     std::vector<style_word> words;
-    std::set<std::pair<int32_t, std::string>> bindings;
+    std::map<int32_t, std::vector<std::string>> commands;
     std::string echo;
 };
 
@@ -412,27 +417,40 @@ read_back read_at_start_up(const std::string &text) {
     library_settings = library_settings_record{};
     std::copy(style_initial_words, style_initial_words + style_count, default_style_words);
     bindings_clear();
+    std::vector<char> bytes(text.begin(), text.end());
     testing::internal::CaptureStdout();
-    config_scan_text(text.data(), text.size());
+    if (bytes.empty()) {
+        config_scan_text(nullptr, 0);  // a stream on no bytes cannot be opened
+    } else if (std::FILE *file = fmemopen(bytes.data(), bytes.size(), "r")) {
+        config_scan(file);
+        std::fclose(file);
+    } else {
+        ADD_FAILURE() << "no stream on the text";
+    }
     read_back read{library_settings,
                    std::vector<style_word>(default_style_words, default_style_words + style_count),
                    {},
                    testing::internal::GetCapturedStdout()};
-    for (int32_t i = 0; i < binding_count(); i++)
-        read.bindings.insert({binding_at(i)->key, binding_at(i)->command.name});
+    for (int32_t i = 0; i < binding_count(); i++) {
+        std::vector<std::string> &commands = read.commands[binding_at(i)->key];
+        const std::string name = binding_at(i)->command.name;
+        if (std::find(commands.begin(), commands.end(), name) == commands.end())
+            commands.push_back(name);
+    }
     return read;
 }
 
 bool same_meaning(const read_back &a, const read_back &b) {
     return std::memcmp(&a.settings, &b.settings, sizeof a.settings) == 0 && a.words == b.words &&
-           a.bindings == b.bindings;
+           a.commands == b.commands;
 }
 
 // The reader and the merge agree on what a line is and what it does.  Each
 // kind of line, with each line end, in the middle of a file and as its last
 // line: after the start-up read and a write, the line is either written
-// back with the same meaning or kept as it was, and the new file reads as
-// the old one did.
+// back with the same meaning or kept as it was, the new file reads as the
+// old one did, and a write after a start that read the new file gives it
+// again byte for byte.
 TEST_F(ConfigMenu, EveryLineIsWrittenBackOrKeptWhateverItsEnd) {
     const struct {
         const char *what;
@@ -447,6 +465,7 @@ TEST_F(ConfigMenu, EveryLineIsWrittenBackOrKeptWhateverItsEnd) {
          "Error: command not matched no_such_command\n"},
         {"a line of the player's own", "# my note", true, "#mynote"},
         {"a setting and the player's text", "MORE OFF # paged", true, "#paged"},
+        {"a binding after the player's text", "# BINDKEY 11 kill_line", true, "#"},
     };
     const struct {
         const char *what;
@@ -464,11 +483,17 @@ TEST_F(ConfigMenu, EveryLineIsWrittenBackOrKeptWhateverItsEnd) {
             const std::string old_text = e.last ? "HISTORY 7\n" + line : line + "HISTORY 7\n";
             const read_back at_start = read_at_start_up(old_text);
             EXPECT_EQ(at_start.echo, k.echo) << what;
-            const std::string menu_text = settings_text();
+            const std::string bindings = settings_bindings_text();
             const std::string kept = k.kept ? k.line + (e.end.empty() ? "\n" : e.end) : "";
-            const std::string merged = settings_merged(old_text);
-            EXPECT_EQ(merged, (e.last ? "HISTORY 7\n" + kept : kept + "HISTORY 7\n") + menu_text) << what;
+            std::string merged;
+            ASSERT_TRUE(settings_merged(old_text, &merged)) << what;
+            EXPECT_EQ(merged, bindings + (e.last ? "HISTORY 7\n" + kept : kept + "HISTORY 7\n") +
+                                  settings_menu_text())
+                << what;
             EXPECT_TRUE(same_meaning(read_at_start_up(merged), at_start)) << what;
+            std::string again;
+            EXPECT_TRUE(settings_merged(merged, &again)) << what;
+            EXPECT_EQ(again, merged) << what;
         }
 }
 
@@ -482,39 +507,204 @@ TEST_F(ConfigMenu, ABindingEndedByALoneCrIsMadeAndWrittenBack) {
     gPromptAnswers.push_back({1, tree.path("glk.cfg")});
     menu({UP, ENTER, ESC});
     const std::string text = tree.read("glk.cfg");
-    EXPECT_EQ(text.substr(0, 22), "HISTORY 7\n# my note\nME") << text;
-    EXPECT_NE(text.find("\nBINDKEY 7 setup\n"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("BINDKEY 7 setup\nHISTORY 7\n# my note\nMESSAGELINE ", 0), 0u) << text;
+}
+
+// A settings file through writes from the menu, each after a fresh start
+// that read it as the program does: what each start read (one more after
+// the last write), whether each write was made, and the text read through
+// the name after each.
+struct session {
+    std::vector<read_back> starts;
+    std::vector<bool> written;
+    std::vector<std::string> texts;
+};
+
+class ConfigMenuWrites : public ConfigMenu {
+protected:
+    // Each write comes after the keys `change`, given to the menu from its
+    // first row.
+    session write_after_starts(const temp_tree &dir, const std::string &name, int writes,
+                               const std::vector<library_key_code> &change) {
+        session run;
+        for (int i = 0;; i++) {
+            run.starts.push_back(read_at_start_up(dir.read(name)));
+            if (i == writes) return run;
+            screens.clear();
+            gPromptAnswers.push_back({1, dir.path(name)});
+            // 'x' takes down the notice of a failed write.
+            menu(change + std::vector<library_key_code>{UP, ENTER, 'x', ESC});
+            run.written.push_back(notice(change.size() + 2) != kNotice);
+            run.texts.push_back(dir.read(name));
+        }
+    }
+
+    // What a key runs in a buffer window awaiting a line, where the line
+    // editor's commands answer as well as the global ones.
+    key_handler answer_in_line_input(library_key_code key) {
+        winid_t win = glk_window_open(nullptr, 0, 0, wintype_TextBuffer, 1);
+        char line[16];
+        glk_request_line_event(win, line, sizeof line, 0);
+        const key_handler handler = window_key_lookup(win, key).handler;
+        glk_cancel_line_event(win, nullptr);
+        glk_window_close(win, nullptr);
+        return handler;
+    }
+};
+
+bool is_link(const std::string &path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// A file within the reader's limit by less than the menu's settings take:
+// notes, and a setting the menu does not write.
+constexpr size_t kNearLimit = 1048523;
+
+std::string notes_near_the_limit() {
+    std::string text = "HISTORY 50\n";
+    while (text.size() < kNearLimit) text += "# a note on these settings\n";
+    text.resize(kNearLimit - 1);
+    return text + "\n";
+}
+
+// What players met: a key that came to run another command, a file that
+// grew at each write, a write the next start refused, a link replaced by a
+// plain file; and a setting changed in the menu that a kept line also
+// sets.  Each case starts in a fresh directory.
+TEST_F(ConfigMenuWrites, WritesAfterRestartsKeepTheKeysTheSizeTheStartAndTheLinks) {
+    const std::string near_limit = notes_near_the_limit();
+    ASSERT_GT(near_limit.size() + settings_menu_text().size(), kSettingsFileLimit);
+    const struct {
+        const char *what;
+        std::function<void(const temp_tree &)> make;
+        std::vector<library_key_code> change;  // before each write
+        int writes;
+        bool written;
+        std::function<void(const temp_tree &, const session &)> check;
+    } cases[] = {
+        {"a binding noted below the one that answers first",
+         [](const temp_tree &dir) {
+             dir.file("glk.cfg", "BINDKEY 11 setup\n# BINDKEY 11 kill_line\n");
+         },
+         {}, 1, true,
+         [this](const temp_tree &, const session &run) {
+             const std::map<int32_t, std::vector<std::string>> commands{
+                 {11, {"setup", "kill_line"}}};
+             EXPECT_EQ(run.starts[0].commands, commands);
+             EXPECT_EQ(run.starts[1].commands, run.starts[0].commands);
+             EXPECT_EQ(answer_in_line_input(11), &setup);
+         }},
+        {"a kept line that binds a key",
+         [](const temp_tree &dir) { dir.file("glk.cfg", "WIDTH 100 BINDKEY 7 setup\n"); }, {}, 3,
+         true,
+         [](const temp_tree &, const session &run) {
+             EXPECT_EQ(run.texts[1], run.texts[0]);
+             EXPECT_EQ(run.texts[2], run.texts[1]);
+             EXPECT_TRUE(same_meaning(run.starts[3], run.starts[0]));
+         }},
+        {"a file the menu's settings would take over the limit",
+         [&](const temp_tree &dir) { dir.file("glk.cfg", near_limit); }, {}, 1, false,
+         [&](const temp_tree &dir, const session &run) {
+             EXPECT_TRUE(run.texts[0] == near_limit);  // not printed: a megabyte
+             EXPECT_EQ(run.starts[1].settings.historylen, 50);
+             EXPECT_EQ(dir.entries(), std::vector<std::string>{"glk.cfg"});
+         }},
+        {"a link to a file not there yet",
+         [](const temp_tree &dir) {
+             ASSERT_EQ(symlink("real.cfg", dir.path("glk.cfg").c_str()), 0);
+         },
+         {}, 1, true,
+         [](const temp_tree &dir, const session &) {
+             EXPECT_TRUE(is_link(dir.path("glk.cfg")));
+             EXPECT_EQ(dir.read("real.cfg"), settings_menu_text());
+         }},
+        // Each relative target is taken from its own link's directory.
+        {"a chain of links, the last not there yet",
+         [](const temp_tree &dir) {
+             dir.directory("sub");
+             ASSERT_EQ(symlink("sub/next.cfg", dir.path("glk.cfg").c_str()), 0);
+             ASSERT_EQ(symlink("../real.cfg", dir.path("sub/next.cfg").c_str()), 0);
+         },
+         {}, 1, true,
+         [](const temp_tree &dir, const session &) {
+             EXPECT_TRUE(is_link(dir.path("glk.cfg")) && is_link(dir.path("sub/next.cfg")));
+             EXPECT_EQ(dir.read("real.cfg"), settings_menu_text());
+             EXPECT_EQ(dir.entries(), (std::vector<std::string>{"glk.cfg", "real.cfg", "sub"}));
+         }},
+        {"a loop of links",
+         [](const temp_tree &dir) {
+             ASSERT_EQ(symlink("loop.cfg", dir.path("glk.cfg").c_str()), 0);
+             ASSERT_EQ(symlink("glk.cfg", dir.path("loop.cfg").c_str()), 0);
+         },
+         {}, 1, false,
+         [](const temp_tree &dir, const session &) {
+             EXPECT_TRUE(is_link(dir.path("glk.cfg")) && is_link(dir.path("loop.cfg")));
+             EXPECT_EQ(dir.entries(), (std::vector<std::string>{"glk.cfg", "loop.cfg"}));
+         }},
+        // Enter on the first row turns the message line back on.
+        {"a setting changed in the menu and set on a kept line",
+         [](const temp_tree &dir) { dir.file("glk.cfg", "MESSAGELINE OFF # no room\n"); },
+         {ENTER}, 1, true,
+         [](const temp_tree &, const session &run) {
+             EXPECT_EQ(run.starts[0].settings.ml, 0);
+             EXPECT_EQ(run.starts[1].settings.ml, 1);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_tree dir;
+        c.make(dir);
+        const session run = write_after_starts(dir, "glk.cfg", c.writes, c.change);
+        EXPECT_EQ(run.written, std::vector<bool>(size_t(c.writes), c.written));
+        c.check(dir, run);
+    }
 }
 
 using ConfigMenuDeathTest = ConfigMenu;
 
-// The writer takes a file up to the size the start-up reader takes, and
-// refuses one byte more, unchanged, as the reader does.
+// The writer never writes a file that the start-up reader refuses.  An old
+// file the reader takes is written when it merges into a text within the
+// reader's limit, to the byte, and is left unchanged when the text would be
+// a byte larger; a file the reader refuses is refused before it is read.
 TEST_F(ConfigMenuDeathTest, TheWriterTakesTheSizesTheReaderTakes) {
     const std::string path = tree.path("glk.cfg");
-    for (const size_t size : {kSettingsFileLimit, kSettingsFileLimit + 1}) {
-        const bool taken = size <= kSettingsFileLimit;
+    const size_t menu_size = settings_menu_text().size();
+    const struct {
+        size_t size;
+        bool written;
+    } cases[] = {
+        {kSettingsFileLimit - menu_size, true},
+        {kSettingsFileLimit - menu_size + 1, false},
+        {kSettingsFileLimit, false},
+        {kSettingsFileLimit + 1, false},
+    };
+    auto scan_file = [&] {
+        std::FILE *file = std::fopen(path.c_str(), "r");
+        if (file) config_scan(file);
+        return file && std::fclose(file) == 0;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
         std::string text = "HISTORY 7\n";
-        text.resize(size, '\n');
+        text.resize(c.size, '\n');
         tree.file("glk.cfg", text);
-        auto scan_file = [&] {
-            std::FILE *file = std::fopen(path.c_str(), "r");
-            if (file) config_scan(file);
-            return file && std::fclose(file) == 0;
-        };
-        if (taken) {
+        if (c.size <= kSettingsFileLimit) {
             EXPECT_TRUE(scan_file() && library_settings.historylen == 7);
         } else {
             EXPECT_EXIT(_exit(scan_file() ? 0 : 1), ::testing::ExitedWithCode(2), "could not be read");
         }
         const file_identity before = identity_of(path);
-        EXPECT_EQ(settings_file_write(path.c_str()), taken ? 1 : 0) << size;
-        if (taken) {
-            EXPECT_EQ(tree.read("glk.cfg"), text + settings_text());
+        EXPECT_EQ(settings_file_write(path.c_str()), c.written ? 1 : 0);
+        if (c.written) {
+            EXPECT_TRUE(tree.read("glk.cfg") == text + settings_menu_text());  // a megabyte
+            EXPECT_EQ(identity_of(path).size, off_t(kSettingsFileLimit));
+            library_settings.historylen = 0;
+            EXPECT_TRUE(scan_file() && library_settings.historylen == 7);
         } else {
             expect_same_file(identity_of(path), before);
         }
-        EXPECT_EQ(tree.entries(), std::vector<std::string>{"glk.cfg"}) << size;
+        EXPECT_EQ(tree.entries(), std::vector<std::string>{"glk.cfg"});
     }
 }
 

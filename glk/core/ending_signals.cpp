@@ -130,12 +130,28 @@ void take_signal(int signal_number, const struct sigaction &action, bool even_if
     sigaction(signal_number, &action, nullptr);
 }
 
-sigset_t sent_signals() {
+sigset_t interrupt_signals() {
     sigset_t set;
     sigemptyset(&set);
     for (int signal_number : kInterruptSignals) sigaddset(&set, signal_number);
+    return set;
+}
+
+sigset_t sent_signals() {
+    sigset_t set = interrupt_signals();
     for (int signal_number : kSentEndingSignals) sigaddset(&set, signal_number);
     return set;
+}
+
+// An action that takes the signal's details, with `held` waiting while it
+// runs.
+struct sigaction detailed_action(void (*handler)(int, siginfo_t *, void *), const sigset_t &held) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO;
+    action.sa_mask = held;
+    return action;
 }
 
 struct sigaction action_of(void (*handler)(int), int flags) {
@@ -154,20 +170,13 @@ void ending_signals_install(void (*display_back)()) {
     make_late_timers();
     // While one of them is handled the others wait, so that two never end
     // the process at once.
-    struct sigaction interrupt;
-    std::memset(&interrupt, 0, sizeof interrupt);
-    interrupt.sa_sigaction = interrupt_on_signal;
-    interrupt.sa_flags = SA_SIGINFO;
-    sigemptyset(&interrupt.sa_mask);
-    for (int signal_number : kInterruptSignals) sigaddset(&interrupt.sa_mask, signal_number);
+    const struct sigaction interrupt = detailed_action(interrupt_on_signal, interrupt_signals());
     for (int signal_number : kInterruptSignals)
         take_signal(signal_number, interrupt, signal_number == SIGHUP || signal_number == SIGTERM);
 
-    struct sigaction ending;
-    std::memset(&ending, 0, sizeof ending);
-    ending.sa_sigaction = end_on_signal;
-    ending.sa_flags = SA_SIGINFO;
-    sigfillset(&ending.sa_mask);
+    sigset_t every_signal;
+    sigfillset(&every_signal);
+    const struct sigaction ending = detailed_action(end_on_signal, every_signal);
     for (int signal_number : kSentEndingSignals) take_signal(signal_number, ending, false);
     for (int signal_number : kOwnEndingSignals) take_signal(signal_number, ending, false);
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; signal_number++)

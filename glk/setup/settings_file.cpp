@@ -88,6 +88,7 @@ bool match_written(const std::string &line, const settings_match &m,
     }
 }
 
+// Whether the write puts back all that a line does (settings_merged).
 bool line_replaced(const std::string &line, const distinct_bindings &bindings) {
     bool writes = false;
     for (size_t at = 0; at < line.size();) {
@@ -227,10 +228,6 @@ std::string settings_menu_text() {
 }
 
 std::string settings_bindings_text() { return bindings_text(current_bindings()); }
-
-bool settings_line_replaced(const std::string &line) {
-    return line_replaced(line, current_bindings());
-}
 
 // The layout follows from how the reader settles what the file says.  A key
 // runs the first of its bindings that answers, so the program's bindings

@@ -24,17 +24,14 @@ std::string settings_menu_text();
 // in the window.
 std::string settings_bindings_text();
 
-// Whether the menu's write puts back all that a line of a settings file
-// does, so that the line is replaced: the line holds at least one phrase
-// of a setting the menu writes or a binding among the current ones, and
-// nothing else but blanks.  The line is matched by the start-up reader's
-// own grammar.  Any other line (a setting the menu does not write, a
-// binding the program does not have, the player's own text) is kept.
-bool settings_line_replaced(const std::string &line);
-
 // The text the menu writes in place of a file holding `old_text`:
 // settings_bindings_text(), then the lines of `old_text` that are not
-// replaced, then settings_menu_text().  A line ends at LF, CR LF or a lone
+// replaced, then settings_menu_text().  A line is replaced when the write
+// puts back all it does: it holds at least one phrase of a setting the menu
+// writes or a binding among the current ones, and nothing else but blanks,
+// as the start-up reader's own grammar matches it.  Any other line (a
+// setting the menu does not write, a binding the program does not have,
+// the player's own text) is kept.  A line ends at LF, CR LF or a lone
 // CR, for the merge as for the reader; a kept line keeps its text and its
 // end as written, and a last line without an end gets an LF.  False, with
 // `*text` empty, when the text would be larger than kSettingsFileLimit: the

@@ -23,6 +23,7 @@
 #include "glk/setup/settings_file.h"
 #include "glk/windows/keymaps.h"
 #include "programs/common/config.h"
+#include "tests/support/settings_read.h"
 
 namespace {
 
@@ -38,9 +39,8 @@ void check(bool holds) {
     if (!holds) std::abort();
 }
 
-// What a read left: settings, default style words, and each key's commands:
-// its distinct ones in the order first bound, the order in which the key
-// tries them (a command bound again answers where it first did).
+// What a read left: settings, default style words, and each key's commands
+// in the order the key tries them.
 struct meaning {
     library_settings_record settings;
     std::vector<style_word> words;
@@ -48,16 +48,9 @@ struct meaning {
 };
 
 meaning meaning_now() {
-    meaning m{library_settings,
-              std::vector<style_word>(default_style_words, default_style_words + style_count),
-              {}};
-    for (int32_t i = 0; i < binding_count(); i++) {
-        std::vector<std::string> &commands = m.commands[binding_at(i)->key];
-        const std::string name = binding_at(i)->command.name;
-        if (std::find(commands.begin(), commands.end(), name) == commands.end())
-            commands.push_back(name);
-    }
-    return m;
+    return meaning{library_settings,
+                   std::vector<style_word>(default_style_words, default_style_words + style_count),
+                   settings_commands_by_key()};
 }
 
 bool same(const meaning &a, const meaning &b) {
@@ -76,15 +69,7 @@ void start_fresh() {
 // the reader refuses ends the run, which the fuzzer reports.
 void read_at_start_up(const std::string &text) {
     start_fresh();
-    std::vector<char> bytes(text.begin(), text.end());
-    if (bytes.empty()) {
-        config_scan_text(bytes.data(), 0);  // a stream on no bytes cannot be opened
-        return;
-    }
-    std::FILE *file = fmemopen(bytes.data(), bytes.size(), "r");
-    check(file != nullptr);
-    check(config_scan(file) == 0);
-    std::fclose(file);
+    check(settings_scan_as_at_start_up(text));
 }
 
 // Changes in the menu's settings, one bit of `choice` each: the switches

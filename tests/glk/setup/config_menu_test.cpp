@@ -26,6 +26,7 @@
 #include "glk/setup/settings_file.h"
 #include "glk/windows/keymaps.h"
 #include "tests/glk/setup/setup_fakes.h"
+#include "tests/support/settings_read.h"
 
 namespace {
 
@@ -417,27 +418,11 @@ read_back read_at_start_up(const std::string &text) {
     library_settings = library_settings_record{};
     std::copy(style_initial_words, style_initial_words + style_count, default_style_words);
     bindings_clear();
-    std::vector<char> bytes(text.begin(), text.end());
     testing::internal::CaptureStdout();
-    if (bytes.empty()) {
-        config_scan_text(nullptr, 0);  // a stream on no bytes cannot be opened
-    } else if (std::FILE *file = fmemopen(bytes.data(), bytes.size(), "r")) {
-        config_scan(file);
-        std::fclose(file);
-    } else {
-        ADD_FAILURE() << "no stream on the text";
-    }
-    read_back read{library_settings,
-                   std::vector<style_word>(default_style_words, default_style_words + style_count),
-                   {},
-                   testing::internal::GetCapturedStdout()};
-    for (int32_t i = 0; i < binding_count(); i++) {
-        std::vector<std::string> &commands = read.commands[binding_at(i)->key];
-        const std::string name = binding_at(i)->command.name;
-        if (std::find(commands.begin(), commands.end(), name) == commands.end())
-            commands.push_back(name);
-    }
-    return read;
+    if (!settings_scan_as_at_start_up(text)) ADD_FAILURE() << "no stream on the text";
+    return read_back{library_settings,
+                     std::vector<style_word>(default_style_words, default_style_words + style_count),
+                     settings_commands_by_key(), testing::internal::GetCapturedStdout()};
 }
 
 bool same_meaning(const read_back &a, const read_back &b) {

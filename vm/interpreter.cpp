@@ -11,6 +11,7 @@
 // enters the block, the only place where the frame can change.
 #include "vm/interpreter.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +159,14 @@ uint32_t *reserveArguments(uint32_t count) {
 
 namespace {
 
+// Every operation of both tables leads to the stop, once they are published.
+void pointTablesAtStop() {
+    OperationTables &t = gVM.operations;
+    const void *const stop = t.stopTarget;
+    if (!stop) return;
+    for (uint32_t i = 0; i < kOperationCount; ++i) t.checkedTargets[i] = t.uncheckedTargets[i] = stop;
+}
+
 // The value operations and what each computes from L1 and L2.
 #define VALUE_OPERATIONS(X) \
     X(add, L1 + L2) \
@@ -210,16 +219,22 @@ void runLoop(bool publishOnly, uint32_t cacheSize) {
 #undef VALUE_UNCHECKED
 #undef UNCHECKED
     };
+    const void **const checked = gVM.operations.checkedTargets;
     const void **const unchecked = gVM.operations.uncheckedTargets;
     if (publishOnly) {
         for (uint32_t i = 0; i < kOperationCount; ++i) {
             gVM.operations.labelTable[i] = i;
-            unchecked[i] = kChecked[i];
+            checked[i] = unchecked[i] = kChecked[i];
         }
         for (const auto &u : kUncheckedLocals) unchecked[u.operation] = u.target;
+        gVM.operations.stopTarget = &&stop_requested;
+        // A request made while the tables were filled may have been
+        // overwritten.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (gVM.stop.requested) pointTablesAtStop();
         return;
     }
-    const void *const *targets = kChecked;
+    const void *const *targets = checked;
 
     // Start of the run.
     LoopRegisters &regs = gVM.registers;
@@ -323,7 +338,7 @@ enter_block:
         targets = unchecked;
         asm("" : "+r"(targets));
     } else {
-        targets = kChecked;
+        targets = checked;
         asm("" : "+r"(targets));
     }
     blockRunCounter(gVM.cache.blockHeader) -= uint32_t(dispatched);
@@ -480,7 +495,7 @@ pop_stub: {
         PUBLISH();
         const OutputStep step = resumeStringOutput(type, dest, L7);
         sp = gVM.stack.pointer;
-        targets = kChecked;  // the frame changed outside a block's entry
+        targets = checked;  // the frame changed outside a block's entry
         OUTPUT_STEP(step);
     }
     default:
@@ -795,6 +810,12 @@ do_vell_setcacheram: gVM.compiler.cacheRAM = L1 != 0; NEXT;
 do_vell_prunecache: pruneCodeRange(L1, L2); NEXT;
 do_error_bad_opcode: reportFatalError("Illegal instruction");
 
+    // ---- Stopped from outside, between two operations ----------------------
+stop_requested:
+    if (gVM.stop.handler) gVM.stop.handler();
+    gVM.stop.requested = 0;  // the next run starts afresh
+    goto finish;
+
 do_quit:
 finish:
     blockRunCounter(gVM.cache.blockHeader) += uint32_t(dispatched);
@@ -810,6 +831,14 @@ finish:
 }  // namespace
 
 void publishOperationTable() { runLoop(true, 0); }
+
+void requestInterpreterStop() {
+    gVM.stop.requested = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    pointTablesAtStop();
+}
+
+void setInterpreterStopHandler(void (*handler)()) { gVM.stop.handler = handler; }
 
 void executeProgram(uint32_t cacheSize) {
     publishOperationTable();

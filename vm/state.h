@@ -12,6 +12,7 @@
 #pragma once
 
 #include <csetjmp>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -142,11 +143,21 @@ struct CompileState {
 };
 
 // The operation words the compiler emits (vm/operations.h), and the
-// interpreter's jump table for a block whose frame holds every local it
-// names, whose operations on locals skip the check (vm/interpreter.cpp).
+// interpreter's two jump tables: the one that checks every local index, and
+// the one for a block whose frame holds every local it names, whose
+// operations on locals skip the check (vm/interpreter.cpp).  A stop points
+// every entry of both at stopTarget.
 struct OperationTables {
     uint32_t labelTable[kOperationCount];
+    const void *checkedTargets[kOperationCount];
     const void *uncheckedTargets[kOperationCount];
+    const void *stopTarget;  // null until the tables are published
+};
+
+// A stop asked for from outside the run (vm/interpreter.h).
+struct InterpreterStop {
+    volatile sig_atomic_t requested;
+    void (*handler)();
 };
 
 // Decoded function headers (vm/function_records.h).
@@ -198,6 +209,7 @@ struct VMState {
     DisplayRestoreHook fatalDisplayRestore;  // vm/fatal.h
     CompileState compiler;
     OperationTables operations;
+    InterpreterStop stop;
     FunctionCache functions;
     GlkBridgeState glk;
     LoaderState loader;

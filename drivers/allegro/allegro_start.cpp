@@ -21,7 +21,6 @@
 #include "drivers/allegro/sound_channels.h"
 #include "glk/core/echo_visible.h"
 #include "glk/core/ending_signals.h"
-#include "glk/core/event.h"
 #include "glk/core/settings.h"
 
 int allegro_start_system = SYSTEM_AUTODETECT;
@@ -108,16 +107,16 @@ pthread_t sProgramThread;
 // interrupt request by itself.
 constexpr int64_t kBusyAfterMilliseconds = 1000;
 
-// Allegro's own thread calls this.  The run ends as termination ends it,
-// with the termination signal sent to the program's thread: a program
-// waiting for input takes the request through its interrupt path at once,
-// and one that does not come to a wait within a second is ended then.  One
-// already seen busy for a while gets it as a second signal, which ends it
-// at once, files flushed first.
+// Allegro's own thread calls this.  The run ends as one termination ends
+// it: a program waiting for input takes the request through its interrupt
+// path at once, and one that does not come to a wait within a second is
+// ended then.  One already seen busy for a while gets the late signal at
+// once, which ends it at its next safe point, a save under way finished
+// first: the player pressed once, and must not lose the save to it.
 void close_button_pressed() {
     bool busy = allegro_monotonic_ms() - allegro_last_rest_ms() > kBusyAfterMilliseconds;
-    if (busy) event_interrupt_request();
-    pthread_kill(sProgramThread, SIGTERM);
+    if (busy) ending_signals_send_late(sProgramThread, SIGTERM);
+    else pthread_kill(sProgramThread, SIGTERM);
 }
 
 // Allegro takes some of the signals for itself when it starts (its
@@ -262,6 +261,10 @@ void allegro_screen_suspend() {
     if (!d.started) return;
     before_system_down();
     allegro_exit();
+    // Allegro puts back the actions it found as bare functions, without
+    // the details our handlers take: ours go back as they were, so that a
+    // signal during the shell waits for it as it would anywhere else.
+    ending_signals_install(nullptr);
     d.started = false;
 }
 

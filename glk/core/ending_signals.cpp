@@ -21,6 +21,12 @@ void give_display_back() {
 const int kInterruptSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
 constexpr int kInterruptSignalCount = sizeof kInterruptSignals / sizeof kInterruptSignals[0];
 
+bool is_interrupt_signal(int signal_number) {
+    for (int s : kInterruptSignals)
+        if (s == signal_number) return true;
+    return false;
+}
+
 // A story that computes without ever waiting never reaches the interrupt
 // path, so the first signal also starts a one-shot timer that sends the
 // same signal again, a second later, to the thread that runs the story.
@@ -55,27 +61,32 @@ void start_late_timer(int signal_number) {
     }
 }
 
+// The timer's signal, or one this process queued as such (the close
+// button); another process cannot pass for either.
 bool is_late_signal(const siginfo_t *info) {
-    return info && info->si_code == SI_TIMER && info->si_value.sival_int == kLateSignalMark;
+    if (!info || info->si_value.sival_int != kLateSignalMark) return false;
+    return info->si_code == SI_TIMER || (info->si_code == SI_QUEUE && info->si_pid == getpid());
 }
 
-// Ends the process at once, files flushed and the display given back.  The
-// stdio flush is not async-signal-safe; the process ends right after it,
-// and losing a player's transcript is worse.
-void end_at_once(int signal_number) {
-    give_display_back();
-    event_abnormal_end();
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
+// The details the signal brought, or null when its action was made without
+// them (a library that put the handler back with only its function):
+// then the kernel filled in nothing, and what the pointer shows is stale.
+const siginfo_t *details_brought(int signal_number, const siginfo_t *info) {
+    struct sigaction now;
+    if (sigaction(signal_number, nullptr, &now) != 0 || !(now.sa_flags & SA_SIGINFO)) return nullptr;
+    return info;
 }
 
 // The first asks for the interrupt path and starts the late timer; a
-// second ends the process at once.  When the timer's signal comes, a
-// program that has begun its exit, or waits for a program it started,
-// comes to the request by itself; any other is stuck and ends at once.
-void interrupt_on_signal(int signal_number, siginfo_t *info, void *) {
+// second asks for the end at once and gives up a saved game still being
+// written.  When the late one comes, a program that has begun its exit, or
+// waits for a program it started, comes to the request by itself; any
+// other is stuck and is asked to end at once, a save under way finished
+// first.
+void interrupt_on_signal(int signal_number, siginfo_t *received, void *) {
+    const siginfo_t *info = details_brought(signal_number, received);
     if (is_late_signal(info)) {
-        if (!event_request_in_hand()) end_at_once(signal_number);
+        if (!event_request_in_hand()) event_end_request(signal_number, false);
         return;
     }
     if (!event_interrupt_pending()) {
@@ -83,29 +94,8 @@ void interrupt_on_signal(int signal_number, siginfo_t *info, void *) {
         start_late_timer(signal_number);
         return;
     }
-    end_at_once(signal_number);
+    event_end_request(signal_number, true);
 }
-
-struct sigaction sPreviousActions[_NSIG];
-
-bool is_fault(int signal_number) {
-    return signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE ||
-           signal_number == SIGILL;
-}
-
-// Ends the process as the signal would have, after the display and the
-// files.
-void end_on_signal(int signal_number, siginfo_t *info, void *) {
-    give_display_back();
-    event_abnormal_end();
-    sigaction(signal_number, &sPreviousActions[signal_number], nullptr);
-    // A fault comes back by itself when the instruction runs again, to the
-    // handler that was there before (a sanitizer's, or the default).
-    if (is_fault(signal_number) && info && info->si_code > 0) return;
-    std::raise(signal_number);
-}
-
-void write_refused(int) {}
 
 // The signals that end the process: those sent from outside (kill, a
 // timer, a limit) and those the program raises itself (a fault, an abort).
@@ -115,19 +105,78 @@ const int kSentEndingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
 const int kOwnEndingSignals[] = {SIGSYS, SIGSTKFLT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 const int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
 
-bool is_ours(const struct sigaction &action) {
-    return action.sa_sigaction == interrupt_on_signal || action.sa_sigaction == end_on_signal ||
-           action.sa_handler == write_refused;
+bool is_own_ending_signal(int signal_number) {
+    for (int s : kOwnEndingSignals)
+        if (s == signal_number) return true;
+    return false;
 }
 
-// Installs the action unless the signal is ignored, keeping what was there
-// for the ending signals to go back to.
+// What was there when the program first installed its handlers, to end
+// the process with as it would have ended; and whether the signal was
+// taken then or left alone (ignored).
+struct sigaction sStartActions[_NSIG];
+bool sSettled[_NSIG];
+bool sTaken[_NSIG];
+
+// An own signal that was sent (kill, sigqueue) rather than raised by a
+// faulting instruction can wait like any sent one; an abort cannot, as it
+// ends the process by itself once the handler returns.
+bool can_wait(int signal_number, const siginfo_t *info) {
+    if (!is_own_ending_signal(signal_number)) return true;
+    return signal_number != SIGABRT && info && info->si_code <= 0;
+}
+
+// A sent one asks for the end at once (a second also gives up a save under
+// way).  A fault ends the process as the signal would have, after the
+// display: the code it stopped may be inside a file's buffer or the memory
+// allocator, so nothing of that is touched.
+void end_on_signal(int signal_number, siginfo_t *received, void *) {
+    const siginfo_t *info = details_brought(signal_number, received);
+    if (can_wait(signal_number, info)) {
+        event_end_request(signal_number, event_end_signal() != 0);
+        return;
+    }
+    give_display_back();
+    sigaction(signal_number, &sStartActions[signal_number], nullptr);
+    // A fault comes back by itself when the instruction runs again, to the
+    // handler that was there before (a sanitizer's, or the default).
+    if (info && info->si_code > 0) return;
+    std::raise(signal_number);
+}
+
+void write_refused(int) {}
+
+bool same_mask(const sigset_t &a, const sigset_t &b) {
+    for (int signal_number = 1; signal_number < _NSIG; signal_number++)
+        if (sigismember(&a, signal_number) != sigismember(&b, signal_number)) return false;
+    return true;
+}
+
+// Whether two actions act alike: the same handler, taking its details or
+// not, restarting calls or not, with the same signals held.
+bool same_action(const struct sigaction &a, const struct sigaction &b) {
+    constexpr int kMeaningfulFlags = SA_SIGINFO | SA_RESTART | SA_NODEFER | SA_RESETHAND | SA_ONSTACK;
+    return a.sa_sigaction == b.sa_sigaction && (a.sa_flags & kMeaningfulFlags) == (b.sa_flags & kMeaningfulFlags) &&
+           same_mask(a.sa_mask, b.sa_mask);
+}
+
+bool is_ignored(const struct sigaction &action) {
+    return action.sa_handler == SIG_IGN && !(action.sa_flags & SA_SIGINFO);
+}
+
+// The first time, keeps what the process started with and decides whether
+// to take the signal; every time, makes the action the one decided on, so
+// that what a library left in its place goes.
 void take_signal(int signal_number, const struct sigaction &action, bool even_if_ignored) {
-    struct sigaction previous;
-    if (sigaction(signal_number, nullptr, &previous) != 0 || is_ours(previous)) return;
-    if (!even_if_ignored && previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) return;
-    sPreviousActions[signal_number] = previous;
-    sigaction(signal_number, &action, nullptr);
+    struct sigaction now;
+    if (sigaction(signal_number, nullptr, &now) != 0) return;
+    if (!sSettled[signal_number]) {
+        sSettled[signal_number] = true;
+        sStartActions[signal_number] = now;
+        sTaken[signal_number] = even_if_ignored || !is_ignored(now);
+    }
+    const struct sigaction &wanted = sTaken[signal_number] ? action : sStartActions[signal_number];
+    if (!same_action(now, wanted)) sigaction(signal_number, &wanted, nullptr);
 }
 
 sigset_t interrupt_signals() {
@@ -168,8 +217,8 @@ struct sigaction action_of(void (*handler)(int), int flags) {
 void ending_signals_install(void (*display_back)()) {
     sDisplayBack = display_back;
     make_late_timers();
-    // While one of them is handled the others wait, so that two never end
-    // the process at once.
+    // While one of them is handled the others wait, so that two handlers
+    // never both record a first signal.
     const struct sigaction interrupt = detailed_action(interrupt_on_signal, interrupt_signals());
     for (int signal_number : kInterruptSignals)
         take_signal(signal_number, interrupt, signal_number == SIGHUP || signal_number == SIGTERM);
@@ -194,4 +243,29 @@ void ending_signals_hold() {
 void ending_signals_release() {
     const sigset_t set = sent_signals();
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void ending_signals_send_late(pthread_t thread, int signal_number) {
+    union sigval mark;
+    mark.sival_int = kLateSignalMark;
+    pthread_sigqueue(thread, signal_number, mark);
+}
+
+void ending_signals_end_process(int signal_number) {
+    if (signal_number > 0 && signal_number < _NSIG) {
+        // The interrupt signals end the process by default even where the
+        // program started with them ignored (nohup): it was asked to end.
+        struct sigaction end = sStartActions[signal_number];
+        if (is_interrupt_signal(signal_number) || !sSettled[signal_number]) end = action_of(SIG_DFL, 0);
+        sigaction(signal_number, &end, nullptr);
+        sigset_t just;
+        sigemptyset(&just);
+        sigaddset(&just, signal_number);
+        pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+        std::raise(signal_number);
+        // The start's action let the process go on (a handler that returns).
+        std::signal(signal_number, SIG_DFL);
+        std::raise(signal_number);
+    }
+    _exit(128 + signal_number);
 }

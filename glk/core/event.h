@@ -45,7 +45,8 @@ int32_t timer_wait_ms();
 // then returns from its wait (key_get with 0).
 void event_interrupt_request();
 int32_t event_interrupt_pending();
-// Runs the interrupt path when it was asked for; returns otherwise.
+// Runs the end a signal asked for, or else the interrupt path, when either
+// was asked for; returns otherwise.
 void event_interrupt_check();
 // Whether the program will come to the interrupt request by itself,
 // although it is not in a wait that a signal cuts short: it has begun its
@@ -57,8 +58,25 @@ int32_t event_request_in_hand();
 void event_exit_begun();
 void event_child_wait_begin();
 void event_child_wait_end();
-// For a signal that ends the process at once, from its handler: runs what
-// the streams installed (their files' bytes written out, unfinished saved
-// games abandoned), or nothing when no file was ever opened.
-void event_abnormal_end();
-void event_abnormal_end_set(void (*flush)());
+
+// Ending at a safe point.  A signal handler may not write or close files,
+// nor touch anything the interrupted code may be halfway through, so a
+// signal that ends the run only asks for the end here; the program's own
+// thread runs it (library_signal_exit) where it holds nothing: at the
+// story's next instruction, or in the wait it is in.  A library call under
+// way (a saved game being written, say) is finished first.
+//
+// Async-signal-safe: asks for the end that `signal_number` brings.  The
+// first signal to ask is the one the run ends with.  `give_up_saves` also
+// gives up a saved game still being written (a second signal: the player
+// will not wait for it); its old file stays as it was.
+void event_end_request(int signal_number, bool give_up_saves);
+// The signal the run is to end with; 0 while none asked.
+int event_end_signal();
+// Whether saved games being written are to be given up.
+int32_t event_saves_given_up();
+// How the story's computation is brought to the end at once: the program
+// installs the VM's stop, whose next operation runs library_signal_exit.
+// It must be async-signal-safe; without one, the end waits for the next
+// wait.
+void event_end_hook_set(void (*stop_computation)());

@@ -65,8 +65,8 @@ stream_record *stream_create_record(glui32 kind, glui32 readable, glui32 writabl
 void stream_delete_record(stream_record *str);
 void stream_fill_result(const stream_record *str, stream_result_t *result);
 void streams_close_files();
-// For a run that ends without closing its streams (a signal, a fatal
-// error): every file stream's buffered bytes go to its file, and a saved
+// For a run that ends without closing its streams (a fatal error, through
+// std::exit): every file stream's buffered bytes go to its file, and a saved
 // game still being written is abandoned (its temporary file removed, the
 // old file left as it was).
 void streams_flush_at_abnormal_end();

@@ -1,6 +1,40 @@
 #include "glk/core/stream_store.h"
 
+#include <unistd.h>
+
+#include "glk/core/event.h"
 #include "glk/core/stream_record.h"
+
+namespace {
+
+// A saved game goes to its temporary file a piece at a time, each piece on
+// the disk before the next: a second ending signal gives the save up
+// between two pieces, so within a fraction of a second even on a slow
+// disk, and the sync when the stream closes has little left to do.
+constexpr glui32 kSavePieceBytes = 16u << 20;
+
+bool store_piece(stream_record *str, const char *buf, glui32 len) {
+    stream_put_buffer(str, buf, len);
+    return std::fflush(str->file) == 0 && !std::ferror(str->file) && fdatasync(fileno(str->file)) == 0;
+}
+
+bool store_save_in_pieces(stream_record *str, const char *buf, glui32 len) {
+    for (glui32 done = 0; done < len;) {
+        if (event_saves_given_up()) return false;
+        const glui32 piece = len - done < kSavePieceBytes ? len - done : kSavePieceBytes;
+        if (!store_piece(str, buf + done, piece)) return false;
+        done += piece;
+    }
+    return true;
+}
+
+bool store_in_file(stream_record *str, const char *buf, glui32 len) {
+    if (str->temp_name) return store_save_in_pieces(str, buf, len);
+    stream_put_buffer(str, buf, len);
+    return std::fflush(str->file) == 0 && !std::ferror(str->file);
+}
+
+}  // namespace
 
 glui32 stream_store_buffer(strid_t str, const char *buf, glui32 len) {
     if (!str || !str->writable) return 0;
@@ -10,8 +44,7 @@ glui32 stream_store_buffer(strid_t str, const char *buf, glui32 len) {
         // keeps a saved game from replacing its old file.
         if (std::ferror(str->file)) str->write_failed = 1;
         std::clearerr(str->file);
-        stream_put_buffer(str, buf, len);
-        const bool stored = std::fflush(str->file) == 0 && !std::ferror(str->file);
+        const bool stored = store_in_file(str, buf, len);
         if (!stored) str->write_failed = 1;
         return stored;
     }

@@ -26,7 +26,6 @@ stream_record *stream_create_record(glui32 kind, glui32 readable, glui32 writabl
     if (stream_list) stream_list->prev = str;
     stream_list = str;
     registry_object_created(str, object_class_Stream, &str->disprock);
-    if (kind == stream_kind_file) event_abnormal_end_set(streams_flush_at_abnormal_end);
     return str;
 }
 
@@ -36,17 +35,23 @@ static void stream_unlink(stream_record *str) {
     if (str->next) str->next->prev = str->prev;
 }
 
-// A saved game written beside its target replaces the target only when
-// every byte reached the disk; otherwise the old file stays.
-static void finish_save_beside(stream_record *str) {
-    std::FILE *file = str->file;
-    bool whole = !str->write_failed && std::fflush(file) == 0 && !std::ferror(file) &&
-                 fsync(fileno(file)) == 0;
-    if (std::fclose(file) != 0) whole = false;
+// Closes a saved game's temporary file, and renames it over its target
+// when `whole`; otherwise it goes and the old file stays.
+static void end_save_beside(stream_record *str, bool whole) {
+    if (std::fclose(str->file) != 0) whole = false;
+    str->file = nullptr;
     if (!whole || std::rename(str->temp_name, str->target_name) != 0) unlink(str->temp_name);
     std::free(str->temp_name);
     std::free(str->target_name);
     str->temp_name = str->target_name = nullptr;
+}
+
+// A saved game written beside its target replaces the target only when
+// every byte reached the disk and no second ending signal gave it up.
+static void finish_save_beside(stream_record *str) {
+    std::FILE *file = str->file;
+    end_save_beside(str, !str->write_failed && !event_saves_given_up() && std::fflush(file) == 0 &&
+                             !std::ferror(file) && fsync(fileno(file)) == 0);
 }
 
 void stream_delete_record(stream_record *str) {
@@ -74,10 +79,15 @@ void stream_fill_result(const stream_record *str, stream_result_t *result) {
     result->writecount = str->writecount;
 }
 
+// At the end of the run, a saved game that nothing was written to is not
+// made: the end came between the opening and the save (a signal), and an
+// empty file must not take the old one's place.
 void streams_close_files() {
     stream_record *str = stream_list;
     while (str) {
         stream_record *older = str->next;
+        if (str->kind == stream_kind_file && str->temp_name && str->writecount == 0)
+            end_save_beside(str, false);
         if (str->kind == stream_kind_file) stream_delete_record(str);
         str = older;
     }

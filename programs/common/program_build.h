@@ -30,6 +30,6 @@ struct program_build {
 };
 
 // Installs the build, the library's own functions with the dispatch layer,
-// the VM's host, the setup screens and the fatal-error path's display
-// restore.
+// the VM's host, the setup screens, the fatal-error path's display restore
+// and the stop of the story that ending signals ask for.
 void program_install(const program_build &build);

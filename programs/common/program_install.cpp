@@ -1,12 +1,15 @@
 #include "programs/common/program_build.h"
 
 #include "glk/core/chars.h"
+#include "glk/core/event.h"
+#include "glk/core/exit.h"
 #include "glk/setup/config_menu.h"
 #include "glk/setup/file_select.h"
 #include "glk/windows/keymaps.h"
 #include "programs/common/glk_library.h"
 #include "programs/common/vm_host.h"
 #include "vm/fatal.h"
+#include "vm/interpreter.h"
 
 namespace {
 
@@ -24,4 +27,8 @@ void program_install(const program_build &build) {
     glk_library_install(build.add_glk_functions, build.schannel_rock);
     installGlkHost(&library_glk_host);
     windows_install_setup(&kSetupScreens);
+    // A signal that ends the run stops the story between two operations,
+    // from where the library ends it with its files closed.
+    setInterpreterStopHandler(library_signal_exit);
+    event_end_hook_set(requestInterpreterStop);
 }

@@ -247,8 +247,9 @@ TEST_F(CursesDriverInTmux, SigtermAndSighupEndTheWait) {
     }
 }
 
-// A program that does not wait cannot act on the signal; a moment later it
-// is ended from outside, the terminal given back first.
+// A program that does not wait cannot act on the signal; a second later the
+// end is asked for, and its next step ends it, the terminal given back
+// first.
 TEST_F(CursesDriverInTmux, ABusyProgramEndsWithTheTerminalGivenBack) {
     run_demo();
     EXPECT_EQ(press("b"), "busy");

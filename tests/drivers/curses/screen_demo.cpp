@@ -3,12 +3,14 @@
 //   q  ends the display normally      c  writes a screen capture
 //   m  shows the mouse pointer        s  suspends and resumes the display
 //   w  waits 200 ms for input          W  waits up to 10 s for input
-//   b  stays busy for 10 s, reading nothing
+//   b  stays busy for 10 s, reading nothing (as a story computes: when a
+//      signal asks for the end, its next step runs the library's end)
 //   f  ends through the fatal-error path
 // Hang-up, termination and the end of input end the demo the way the
 // library's interrupt path ends a run: display ended, status 0.
 // The first argument, when given, names a file that receives the pid.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
@@ -18,6 +20,7 @@
 
 #include "drivers/curses/curses_driver.h"
 #include "glk/core/event.h"
+#include "glk/core/exit.h"
 #include "glk/core/screen_driver.h"
 #include "glk/core/settings.h"
 #include "vm/fatal.h"
@@ -81,9 +84,15 @@ void end_display() {
     screen_end();
 }
 
+// The end a signal asks for stops the busy loop as it would stop a story's
+// instructions.
+volatile sig_atomic_t sEndAsked = 0;
+void end_asked() { sEndAsked = 1; }
+
 void stay_busy() {
     bool told = false;
     for (int i = 0; i < 100; i++) {
+        if (sEndAsked) library_signal_exit();
         if (event_interrupt_pending() && !told) {
             screen_move(12, 0);
             screen_clear_to_eol();
@@ -139,6 +148,7 @@ int main(int argc, char **argv) {
     screen_driver_install(&curses_screen_driver);
     setFatalDisplayRestoreHook(screen_restore_for_exit);
     screen_start(nullptr);
+    event_end_hook_set(end_asked);
     std::printf("text written while the display was active\n");
     draw_scene();
     report("ready");

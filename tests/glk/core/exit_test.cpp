@@ -1,13 +1,11 @@
-// The library's part of glk_exit and the interrupt path: the order of the
-// steps, the files on disk before the display ends, the newline and the
+// The library's part of glk_exit, the interrupt path and the end a signal
+// asks for: the order of the steps, the files on disk before the display ends, the newline and the
 // status.  The window system's paging before it is tested with the whole
 // library (tests/programs/exit_pages_test.cpp).
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +13,6 @@
 #include <sstream>
 #include <string>
 
-#include "glk/core/ending_signals.h"
 #include "glk/core/event.h"
 #include "glk/core/exit.h"
 #include "glk/core/screen_driver.h"
@@ -115,84 +112,13 @@ TEST_F(Exit, InterruptRunsTheHandlerAndSkipsThePrompt) {
     EXPECT_EXIT((prepare(), library_interrupt_exit()), testing::ExitedWithCode(0), "^sound\n");
 }
 
-}  // namespace
-
-// A library that starts with its own handler for termination (one that
-// aborts): a termination sent while it starts waits, and once the program's
-// handlers are back it takes the interrupt path.
-TEST(EndingSignalsDeathTest, ATerminationHeldWhileALibraryStartsReachesTheHandlersAfterIt) {
-    EXPECT_EXIT(
-        {
-            ending_signals_hold();
-            std::signal(SIGTERM, [](int) { std::abort(); });
-            kill(getpid(), SIGTERM);
-            ending_signals_install(nullptr);
-            const bool waited = event_interrupt_pending() == 0;
-            ending_signals_release();
-            std::exit(waited && event_interrupt_pending() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+// The same steps, without the story's handler, and the process ends by the
+// signal that asked.
+TEST_F(Exit, ASignalsEndClosesFilesThenEndsByTheSignal) {
+    glk_set_interrupt_handler(handler);
+    EXPECT_EXIT((prepare(), event_end_request(SIGHUP, false), library_signal_exit()),
+                testing::KilledBySignal(SIGHUP), "^sound\nbackground 08000020\nend, file holds 'transcript'\n\n$");
+    glk_set_interrupt_handler(nullptr);
 }
-
-namespace {
-
-// What the program is doing when an ending signal comes (or two), and goes
-// on doing for a while before it exits by itself.
-enum class doing { computing, exiting, in_a_shell };
-
-struct one_signal_case {
-    const char *name;
-    int signal_number;
-    int signals_sent;
-    doing then;
-    int going_on_ms;
-};
-
-void PrintTo(const one_signal_case &c, std::ostream *out) { *out << c.name; }
-
-void say_flushed() { std::fputs("files flushed\n", stderr); }
-
-// Computes for that long, whatever signals come meanwhile.
-void go_on_for(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-    }
-}
-
-[[noreturn]] void signals_then(const one_signal_case &c) {
-    ending_signals_install(nullptr);
-    event_abnormal_end_set(say_flushed);
-    for (int i = 0; i < c.signals_sent; i++) kill(getpid(), c.signal_number);
-    if (c.then == doing::exiting) event_exit_begun();
-    if (c.then == doing::in_a_shell) event_child_wait_begin();
-    go_on_for(c.going_on_ms);
-    std::fputs("went on\n", stderr);
-    std::exit(0);
-}
-
-class OneEndingSignalDeathTest : public ::testing::TestWithParam<one_signal_case> {};
-
-// A program that never comes back to a wait is ended a second after the
-// signal, as a second signal ends it at once; one that is on its way out,
-// or waits for the shell it started, is left to take the request itself.
-TEST_P(OneEndingSignalDeathTest, EndsAProgramThatNeverWaitsAndNoOther) {
-    const one_signal_case &c = GetParam();
-    if (c.then == doing::computing)
-        EXPECT_EXIT(signals_then(c), ::testing::KilledBySignal(c.signal_number), "^files flushed\n$");
-    else
-        EXPECT_EXIT(signals_then(c), ::testing::ExitedWithCode(0), "^went on\n$");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OneEndingSignalDeathTest,
-    ::testing::Values(one_signal_case{"HangUpWhileComputing", SIGHUP, 1, doing::computing, 3000},
-                      one_signal_case{"TerminationWhileComputing", SIGTERM, 1, doing::computing, 3000},
-                      one_signal_case{"InterruptWhileComputing", SIGINT, 1, doing::computing, 3000},
-                      one_signal_case{"QuitWhileComputing", SIGQUIT, 1, doing::computing, 3000},
-                      // Too short for the late signal: only the second ends it.
-                      one_signal_case{"SecondTerminationWhileComputing", SIGTERM, 2, doing::computing, 300},
-                      one_signal_case{"TerminationWhileExiting", SIGTERM, 1, doing::exiting, 3000},
-                      one_signal_case{"HangUpInAShell", SIGHUP, 1, doing::in_a_shell, 3000}),
-    [](const ::testing::TestParamInfo<one_signal_case> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,3 @@
+vell_test(glk_core_ending_signals_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ending_signals_test.cpp
+  LIBS vell_no_windows_or_channels vell_linked_glk_objects vell_fake_screen vell_glk_core vell_test_support)

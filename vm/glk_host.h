@@ -52,6 +52,10 @@ struct GlkHost {
     strid_t (*openPathname)(const char *path, glui32 textmode, glui32 rock);
     bool (*storeBuffer)(strid_t str, const char *buf, glui32 len);
     GlulxChunkAnswer (*findGlulxChunk)(strid_t file, GlulxChunk *chunk);
+    // Whether a save or restore under way is to be given up (a second
+    // ending signal came: the run ends once the opcode fails); asked
+    // between steps of its work.  Null for never.
+    bool (*saveAbandoned)();
 };
 
 // The installed host is gVM.glk.host.

@@ -12,6 +12,9 @@
 // length is found within the file, and checks all of it before it changes the
 // memory size, the stack or RAM, so a refused file leaves the game exactly as
 // it was.  Running out of memory on the way is one more reason to refuse.
+// Between steps of 16 MiB both ask the host whether they are given up (a
+// second ending signal), and fail if so: a large memory takes seconds, and
+// the player who insists on leaving should not wait for it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -120,10 +123,29 @@ std::vector<RamStretch> stretchesToSave() {
     return stretches;
 }
 
+// Whether the host wants the save or restore under way given up.
+bool saveAbandoned() {
+    bool (*abandoned)() = gVM.glk.host->saveAbandoned;
+    return abandoned && abandoned();
+}
+
+// How much memory a save encodes, or a restore reads or checks, between
+// two questions whether it is given up.
+constexpr uint32_t kStepBytes = 16u << 20;
+
 // The compressed memory; a run of zeros that reaches EndMem is left out.
-void encodeMemory(MemoryEncoder &e, const std::vector<RamStretch> &stretches) {
+// False when the save is given up on the way.
+bool encodeMemory(MemoryEncoder &e, const std::vector<RamStretch> &stretches) {
     e.next = gVM.memory.ramStart;
-    for (const RamStretch &s : stretches) encodeStretch(e, s.from, s.to);
+    for (const RamStretch &s : stretches) {
+        for (uint32_t from = s.from; from < s.to;) {
+            if (saveAbandoned()) return false;
+            const uint32_t to = s.to - from > kStepBytes ? from + kStepBytes : s.to;
+            encodeStretch(e, from, to);
+            from = to;
+        }
+    }
+    return true;
 }
 
 void putWord32(uint8_t *&out, uint32_t value) {
@@ -190,7 +212,8 @@ uint64_t bytesLeftInStream(strid_t stream) {
 bool readBytes(SaveReader &r, uint8_t *to, uint64_t n) {
     uint8_t scratch[4096];
     while (n > 0) {
-        const uint32_t want = uint32_t(std::min<uint64_t>(n, to ? 0x40000000u : sizeof scratch));
+        if (saveAbandoned()) return false;
+        const uint32_t want = uint32_t(std::min<uint64_t>(n, to ? kStepBytes : sizeof scratch));
         char *place = reinterpret_cast<char *>(to ? to : scratch);
         const glui32 got = gVM.glk.host->getBufferStream(r.stream, place, want);
         r.consumed += got;
@@ -314,8 +337,12 @@ bool compressedMemoryIsSound(RestoreScratch &s) {
     // One checkpoint at most for each spacing's worth of bytes.
     if (!reserveExactly(marks, (uint64_t(size) + kCheckpointSpacing - 1) / kCheckpointSpacing)) return false;
     uint64_t i = gVM.memory.ramStart;
-    size_t k = 0;
+    size_t k = 0, nextQuestion = kStepBytes;
     while (i < s.endMem && k < size) {
+        if (k >= nextQuestion) {
+            if (saveAbandoned()) return false;
+            nextQuestion += kStepBytes;
+        }
         if (k >= marks.size * kCheckpointSpacing) marks.items[marks.size++] = {i, k};
         if (c[k++] != 0) {
             ++i;
@@ -402,7 +429,7 @@ uint32_t saveGameState(uint32_t *stackBase, uint32_t *stackTop, uint32_t streamI
     const uint32_t stackWords = uint32_t(stackTop - stackBase);
     const std::vector<RamStretch> stretches = stretchesToSave();
     MemoryEncoder counter{nullptr, 0, 0, 0};
-    encodeMemory(counter, stretches);
+    if (!encodeMemory(counter, stretches)) return 1;
     const uint64_t memoryChunkLength = 4 + counter.length;
     const uint64_t formLength = 4 + (8 + kIdentBytes) + (8 + uint64_t(stackWords) * 4) +
                                 (8 + memoryChunkLength) + (memoryChunkLength & 1);
@@ -426,11 +453,11 @@ uint32_t saveGameState(uint32_t *stackBase, uint32_t *stackTop, uint32_t streamI
     putWord32(out, uint32_t(memoryChunkLength));
     putWord32(out, gVM.memory.endMem);
     MemoryEncoder writer{out, 0, 0, 0};
-    encodeMemory(writer, stretches);
+    const bool encoded = encodeMemory(writer, stretches);
     if (memoryChunkLength & 1) out[writer.length] = 0;
 
-    const bool stored =
-        gVM.glk.host->storeBuffer(stream, reinterpret_cast<const char *>(bytes), glui32(total));
+    const bool stored = encoded && gVM.glk.host->storeBuffer(stream, reinterpret_cast<const char *>(bytes),
+                                                             glui32(total));
     std::free(bytes);
     return stored ? 0 : 1;
 }

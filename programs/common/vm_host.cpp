@@ -1,6 +1,7 @@
 #include "programs/common/vm_host.h"
 
 #include "glk/blorb/blorb.h"
+#include "glk/core/event.h"
 #include "glk/core/stream_record.h"
 #include "glk/core/stream_store.h"
 #include "glk/dispatch/dispatch.h"
@@ -36,6 +37,8 @@ GlulxChunkAnswer find_glulx_chunk(strid_t file, GlulxChunk *chunk) {
     return GlulxChunkAnswer::found;
 }
 
+bool save_abandoned() { return event_saves_given_up() != 0; }
+
 }  // namespace
 
 const GlkHost library_glk_host = {
@@ -54,4 +57,5 @@ const GlkHost library_glk_host = {
     .openPathname = stream_open_pathname,
     .storeBuffer = store_whole_buffer,
     .findGlulxChunk = find_glulx_chunk,
+    .saveAbandoned = save_abandoned,
 };

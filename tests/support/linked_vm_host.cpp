@@ -50,6 +50,7 @@ GlkHost linked_vm_host = {
     .openPathname = no_file,
     .storeBuffer = nothing_stored,
     .findGlulxChunk = no_blorb_map,
+    .saveAbandoned = nullptr,
 };
 
 [[maybe_unused]] static const bool sInstalled = (installGlkHost(&linked_vm_host), true);

@@ -74,6 +74,7 @@ const GlkHost kHost = {
     .openPathname = open_pathname,
     .storeBuffer = nullptr,
     .findGlulxChunk = find_glulx_chunk,
+    .saveAbandoned = nullptr,
 };
 
 // The start function at 0x40: saveundo, glk_tick through the glk opcode,

@@ -17,6 +17,7 @@
 
 #include "glk/core/stream_record.h"
 #include "tests/support/image_builder.h"
+#include "tests/support/linked_vm_host.h"
 #include "tests/support/process_memory.h"
 #include "tests/vm/savefile_support.h"
 #include "tests/vm/stack_and_ram.h"
@@ -226,6 +227,43 @@ TEST_F(SaveFile, WriteFailuresAreReported) {
     EXPECT_EQ(saveGameState(stack, top, streamId(full)), 1u);
     EXPECT_EQ(saveGameState(stack, top, 0x7FFFFFF0), 1u);
     EXPECT_EQ(restoreGameState(stack, 0x7FFFFFF0, 0, 0), 1u);
+}
+
+// The host gives the save or restore up (a second ending signal) after it
+// has answered `gAnswersBeforeGivingUp` times that it goes on.
+int gAnswersBeforeGivingUp = 0;
+bool gives_up_in_time() { return gAnswersBeforeGivingUp-- <= 0; }
+
+// Given up at its first question or a later one, a save stores nothing and
+// a restore leaves the game as it was; both fail.  (How a save piece by
+// piece on its way to the file is given up is the library's part.)
+TEST_F(SaveFile, AGivenUpSaveOrRestoreFailsAndChangesNothing) {
+    change(300, 0x41);
+    const std::vector<uint8_t> file = save();
+    for (int answers : {0, 1, 3, 10}) {
+        linked_vm_host.saveAbandoned = gives_up_in_time;
+        gAnswersBeforeGivingUp = answers;
+        std::vector<char> buffer(0x10000);
+        strid_t str = glk_stream_open_memory(buffer.data(), glui32(buffer.size()), filemode_Write, 0);
+        const uint32_t saved = saveGameState(stack, top, streamId(str));
+        const glui32 stored = glk_stream_get_position(str);
+        glk_stream_close(str, nullptr);
+        // A small memory asks only a few times: the later answers let it end.
+        const bool gaveUp = gAnswersBeforeGivingUp < 0;
+        EXPECT_EQ(saved, gaveUp ? 1u : 0u) << answers << " answers";
+        EXPECT_EQ(stored == 0, gaveUp) << answers << " answers";
+
+        for (uint32_t a = kRamStart; a < kEndMem; a++) memWrite8(a, uint8_t(a * 3));
+        setStack({12, 12, 0, 9, 9, 9});
+        const std::vector<uint8_t> before = ram();
+        gAnswersBeforeGivingUp = answers;
+        EXPECT_EQ(restore(file), 1u) << answers << " answers";
+        EXPECT_LT(gAnswersBeforeGivingUp, 0) << answers << " answers";
+        EXPECT_EQ(ram(), before) << answers << " answers";
+        EXPECT_EQ(stackWords(), (std::vector<uint32_t>{12, 12, 0, 9, 9, 9})) << answers << " answers";
+        linked_vm_host.saveAbandoned = nullptr;
+        setStack(kSaveStack);
+    }
 }
 
 TEST_F(SaveFile, RestoreBringsBackStackAndMemoryThroughAFile) {

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "glk/core/event.h"
 #include "glk/core/fileref.h"
 #include "glk/core/stream_record.h"
 #include "glk/core/stream_store.h"
@@ -273,6 +274,40 @@ TEST_F(FileStream, SavedGameReplacesTheOldFileOnlyWhenWrittenWhole) {
     EXPECT_EQ(slurp(path), "data");
     EXPECT_EQ(inode_of(path), data_inode);
     EXPECT_TRUE(gLibraryErrors.empty());
+}
+
+// At the end of a run that a signal asked for, a saved game still open is
+// kept when it was written whole, and gone, the old file left as it was,
+// when nothing was written to it or a second signal gave it up, before its
+// bytes (then none are written) or after them.  Each case runs in a
+// process of its own: giving up lasts for the rest of the run.
+TEST_F(FileStream, AtTheEndASavedGameIsKeptOnlyWhenWhole) {
+    struct Case {
+        const char *name;
+        bool written, given_up_before, given_up_after, kept;
+    };
+    const Case cases[] = {
+        {"written whole", true, false, false, true},
+        {"never written", false, false, false, false},
+        {"given up before its bytes", true, true, false, false},
+        {"given up after its bytes", true, false, true, false},
+    };
+    const std::string bytes(40 << 20, 'n');  // more than two pieces
+    for (const Case &c : cases) {
+        write_file("old");
+        fileref.type = fileusage_SavedGame;
+        const auto end_of_run = [&] {
+            strid_t str = glk_stream_open_file(&fileref, filemode_Write, 0);
+            if (c.given_up_before) event_end_request(SIGTERM, true);
+            const glui32 stored = c.written ? stream_store_buffer(str, bytes.data(), glui32(bytes.size())) : 0;
+            if (c.given_up_after) event_end_request(SIGTERM, true);
+            streams_close_files();
+            std::_Exit(stored == (c.written && !c.given_up_before) ? 0 : 1);
+        };
+        EXPECT_EXIT(end_of_run(), testing::ExitedWithCode(0), "") << c.name;
+        EXPECT_TRUE(c.kept ? slurp(path) == bytes : slurp(path) == "old") << c.name;
+        EXPECT_EQ(folder(dir).size(), 1u) << c.name << ": a temporary file was left behind";
+    }
 }
 
 // The player's name for a saved game may be a link: the file it leads to is

@@ -9,14 +9,19 @@ target_compile_definitions(vell_e2e_demo_session
   PRIVATE VELL_DEMO_STORY="${VELL_SHIPPED_STORY_DIR}/vell-demo.ulx"
           VELL_DEMO_WALKTHROUGH="${PROJECT_SOURCE_DIR}/stories/demo-walkthrough.txt")
 
+# vell_e2e_program(name SOURCES ... [TIMEOUT seconds]): each test may take
+# 120 seconds unless it says otherwise.
 function(vell_e2e_program name)
-  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE vell_e2e_demo_session GTest::gtest GTest::gtest_main Threads::Threads)
   add_dependencies(${name} vell-classic vell_shipped_stories)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX vell_classic_e2e_
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 vell_e2e_program(e2e_demo_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e_demo_test.cpp)

@@ -1,7 +1,9 @@
 #include "tests/programs/e2e_demo_session.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -110,6 +112,44 @@ std::string story_session::last_reply() const {
     std::string reply;
     for (size_t r = begin; r + 1 < end; r++) reply += rows[r] + "\n";
     return reply;
+}
+
+pid_t program_in(const std::filesystem::path &directory) {
+    const std::filesystem::path program = std::filesystem::canonical(VELL_CLASSIC_PATH);
+    const std::filesystem::path folder = std::filesystem::canonical(directory);
+    DIR *proc = opendir("/proc");
+    if (!proc) return 0;
+    pid_t found = 0;
+    while (dirent *entry = readdir(proc)) {
+        const pid_t pid = pid_t(std::atoi(entry->d_name));
+        if (pid <= 0) continue;
+        const std::string base = "/proc/" + std::string(entry->d_name);
+        std::error_code e1, e2;
+        if (std::filesystem::read_symlink(base + "/exe", e1) == program &&
+            std::filesystem::read_symlink(base + "/cwd", e2) == folder) {
+            found = pid;
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
+bool process_ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t name_end = text.rfind(')');
+    return name_end == std::string::npos || name_end + 2 >= text.size() || text[name_end + 2] == 'Z';
+}
+
+bool ends_within(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!process_ended(pid)) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 std::string demo_story_path() { return VELL_DEMO_STORY; }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,13 @@ struct story_session {
     std::string screen() const { return pane.screen(); }
     std::string file_text(const std::string &name) const { return pane.file_text(name); }
 };
+
+// The vell-classic process working in `directory` (0 when there is none).
+pid_t program_in(const std::filesystem::path &directory);
+// Whether the process has ended: gone, or a zombie its parent has not
+// collected yet.
+bool process_ended(pid_t pid);
+bool ends_within(pid_t pid, std::chrono::milliseconds limit);
 
 // The compiled demo story and its walkthrough, one command per line.
 std::string demo_story_path();

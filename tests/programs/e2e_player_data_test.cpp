@@ -4,7 +4,6 @@
 // with the transcript on disk.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,47 +18,6 @@
 #include "tests/programs/e2e_demo_session.h"
 
 namespace {
-
-// The vell-classic process working in `directory` (0 when there is none).
-pid_t program_in(const std::filesystem::path &directory) {
-    const std::filesystem::path program = std::filesystem::canonical(VELL_CLASSIC_PATH);
-    const std::filesystem::path folder = std::filesystem::canonical(directory);
-    DIR *proc = opendir("/proc");
-    if (!proc) return 0;
-    pid_t found = 0;
-    while (dirent *entry = readdir(proc)) {
-        const pid_t pid = pid_t(std::atoi(entry->d_name));
-        if (pid <= 0) continue;
-        const std::string base = "/proc/" + std::string(entry->d_name);
-        std::error_code e1, e2;
-        if (std::filesystem::read_symlink(base + "/exe", e1) == program &&
-            std::filesystem::read_symlink(base + "/cwd", e2) == folder) {
-            found = pid;
-            break;
-        }
-    }
-    closedir(proc);
-    return found;
-}
-
-// Whether the process has ended: gone, or a zombie its parent has not
-// collected yet.
-bool process_ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const size_t name_end = text.rfind(')');
-    return name_end == std::string::npos || name_end + 2 >= text.size() || text[name_end + 2] == 'Z';
-}
-
-bool ends_within(pid_t pid, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!process_ended(pid)) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 class PlayerDataInTerminal : public DemoInPlay {
 protected:

@@ -26,6 +26,7 @@
 #include "glk/core/fileref.h"
 #include "glk/core/stream_record.h"
 #include "tests/support/fake_screen.h"
+#include "tests/support/numbered_lines.h"
 
 namespace {
 
@@ -223,10 +224,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Any moment -------------------------------------------------------------
 
-// Line n of the writing loop: its number, then a tail whose length varies,
-// so that the file's buffer fills at every point of a line.
-std::string numbered_line(long n) { return std::to_string(n) + " " + std::string(size_t(n % 61), 'x') + "\n"; }
-
 struct signal_times {
     std::chrono::microseconds first, second_after;
 };
@@ -281,21 +278,6 @@ int run_within(const std::function<void()> &child, std::chrono::milliseconds lim
     return status;
 }
 
-// Why the file is not lines 1 to n (none at all for a very early end),
-// each whole and once; "" when it is.
-std::string lines_fault(const std::string &text) {
-    std::istringstream in(text);
-    std::string line;
-    long expected = 1;
-    while (std::getline(in, line)) {
-        if (in.eof()) return "a line cut short after line " + std::to_string(expected - 1);
-        if (line + "\n" != numbered_line(expected))
-            return "line " + std::to_string(expected) + " reads '" + line.substr(0, 40) + "'";
-        expected++;
-    }
-    return "";
-}
-
 }  // namespace
 
 // Two terminations at random moments while a story writes numbered lines:
@@ -316,7 +298,7 @@ TEST(EndingSignalsAnyMoment, TwoSignalsLeaveTheLinesWholeInOrderAndOnce) {
                                    std::to_string(times.second_after.count()) + " us later";
         ASSERT_NE(status, -1) << moment << ": still running";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << moment << ": status " << status;
-        const std::string fault = lines_fault(file_text(file.path));
+        const std::string fault = numbered_lines_fault(file_text(file.path), false);
         EXPECT_EQ(fault, "") << moment;
         if (HasFailure()) return;
     }

@@ -1,7 +1,7 @@
 // Taking the terminal and giving it back: start, end, suspend and resume,
 // and the paths that must restore it on the way out (the fatal-error path,
-// and every signal that ends the process, through the handlers the two
-// programs share).  While the display is active, text written to the
+// and a fault, through the handler the two programs share; every other
+// signal ends the run through the library's exit steps).  While the display is active, text written to the
 // standard output is kept and printed once the terminal is back.
 #include <curses.h>
 
@@ -76,8 +76,10 @@ void give_terminal_back(bool flush) {
     release_standard_output(flush);
 }
 
-// From inside a signal handler: no stdio flush (the handler flushes the
-// files itself, and the kept output is written with plain writes).
+// From inside the handler of a fault, which cannot wait for a safe point:
+// the standard output is not flushed (the faulting code may be inside it),
+// and the kept output is written with plain writes.  Every other ending
+// gives the terminal back through screen_end.
 void give_terminal_back_from_signal() { give_terminal_back(false); }
 
 void define_colours() {

@@ -171,11 +171,12 @@ void PrintTo(const one_signal_case &c, std::ostream *out) { *out << c.name; }
     if (c.then == doing::exiting) event_exit_begun();
     if (c.then == doing::in_a_shell) event_child_wait_begin();
     if (c.then == doing::aborting) std::abort();
-    if (c.then == doing::in_a_call) {
+    // The exit's own steps run no story: no safe point comes.
+    if (c.then == doing::in_a_call || c.then == doing::exiting) {
         call_for(c.going_on_ms);
         std::fprintf(stderr, "after the call, file holds '%s'\n", file_text(path).c_str());
     }
-    compute_for(c.going_on_ms);
+    if (c.then != doing::exiting) compute_for(c.going_on_ms);
     std::fputs("went on\n", stderr);
     std::exit(0);
 }
@@ -186,8 +187,8 @@ class OneEndingSignalDeathTest : public ::testing::TestWithParam<one_signal_case
 // signal at its next safe point, with its files closed; a second signal
 // ends it at the first safe point after it.  One that is on its way out,
 // or waits for the shell it started, is left to take the request itself.
-// No handler writes a file: during a call the file holds nothing yet, and
-// after a fault (which cannot wait) it never does.
+// No handler writes a file: during a call or the exit's steps the file
+// holds nothing yet, and after a fault (which cannot wait) it never does.
 TEST_P(OneEndingSignalDeathTest, EndsAtTheNextSafePointWithTheFilesClosed) {
     const one_signal_case &c = GetParam();
     TestFile file;
@@ -203,6 +204,7 @@ TEST_P(OneEndingSignalDeathTest, EndsAtTheNextSafePointWithTheFilesClosed) {
 }
 
 const char kClosed[] = "^end, file holds 'transcript'\n$";
+const char kUntouched[] = "^after the call, file holds ''\nwent on\n$";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OneEndingSignalDeathTest,
@@ -218,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
         one_signal_case{"UserSignalWhileComputing", SIGUSR1, 1, doing::computing, 300, kClosed},
         one_signal_case{"SentSystemCallSignalWhileComputing", SIGSYS, 1, doing::computing, 300, kClosed},
         one_signal_case{"Abort", SIGABRT, 0, doing::aborting, 0, "^display back\n$"},
-        one_signal_case{"TerminationWhileExiting", SIGTERM, 1, doing::exiting, 3000, "^went on\n$"},
+        one_signal_case{"TerminationWhileExiting", SIGTERM, 1, doing::exiting, 3000, kUntouched},
+        one_signal_case{"SecondTerminationWhileExiting", SIGTERM, 2, doing::exiting, 300, kUntouched},
         one_signal_case{"HangUpInAShell", SIGHUP, 1, doing::in_a_shell, 3000, "^went on\n$"}),
     [](const ::testing::TestParamInfo<one_signal_case> &info) { return std::string(info.param.name); });
 

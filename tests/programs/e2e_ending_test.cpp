@@ -1,7 +1,7 @@
 // Ending signals at any moment of a story's work, end to end in tmux: a
 // story that writes numbered lines to a file for ever, and one that saves a
-// large memory.  Each test runs the program several times, the moments
-// drawn at random from a fixed seed and named in every failure.
+// large memory.  The moments are drawn at random from a fixed seed and named
+// in every failure.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -92,28 +92,25 @@ TEST_F(EndingInTerminal, OneTerminationWhileWritingLeavesTheLinesInOrderOnce) {
 }
 
 // One termination at a random moment of a save of several seconds: the save
-// is finished before the end, kept whole, and restores.
+// is finished before the end, kept whole, and restores.  (The window's
+// tests add the close button and a termination of their own.)
 TEST_F(EndingInTerminal, OneTerminationDuringALargeSaveKeepsItWhole) {
-    for (int run = 0; run < 2; run++) {
-        std::filesystem::remove(file("bigsave.glksave"));
-        std::filesystem::remove(file("bigsave.txt"));
-        const pid_t pid = launch_until("bigsave.ulx", [&] { return file_holds("bigsave.txt", "SAVING\n"); });
-        ASSERT_GT(pid, 0) << game.screen();
-        const std::chrono::milliseconds after = moment(0, 800);
-        std::this_thread::sleep_for(after);
-        ASSERT_EQ(kill(pid, SIGTERM), 0);
-        const std::string at = "run " + std::to_string(run) + ", signal " + std::to_string(after.count()) + " ms into the save";
-        ASSERT_TRUE(ends_within(pid, 60s)) << at;
-        EXPECT_TRUE(ended_by_termination()) << at << "\n" << game.screen();
-        EXPECT_FALSE(temporary_file_left()) << at;
+    const pid_t pid = launch_until("bigsave.ulx", [&] { return file_holds("bigsave.txt", "SAVING\n"); });
+    ASSERT_GT(pid, 0) << game.screen();
+    const std::chrono::milliseconds after = moment(0, 800);
+    std::this_thread::sleep_for(after);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    const std::string at = "signal " + std::to_string(after.count()) + " ms into the save";
+    ASSERT_TRUE(ends_within(pid, 60s)) << at;
+    EXPECT_TRUE(ended_by_termination()) << at << "\n" << game.screen();
+    EXPECT_FALSE(temporary_file_left()) << at;
 
-        std::filesystem::remove(file("bigsave.txt"));
-        const pid_t again = launch_until("bigsave.ulx", [&] { return file_holds("bigsave.txt", "RESTORED"); });
-        ASSERT_GT(again, 0) << at << ": no restore\n" << game.screen();
-        EXPECT_EQ(game.file_text("bigsave.txt"), "RESTORED OK\n") << at;
-        ASSERT_EQ(kill(again, SIGTERM), 0);
-        ASSERT_TRUE(ends_within(again, 10s));
-    }
+    std::filesystem::remove(file("bigsave.txt"));
+    const pid_t again = launch_until("bigsave.ulx", [&] { return file_holds("bigsave.txt", "RESTORED"); });
+    ASSERT_GT(again, 0) << at << ": no restore\n" << game.screen();
+    EXPECT_EQ(game.file_text("bigsave.txt"), "RESTORED OK\n") << at;
+    ASSERT_EQ(kill(again, SIGTERM), 0);
+    ASSERT_TRUE(ends_within(again, 10s));
 }
 
 // A second termination at a random moment of the save gives it up within a

@@ -1,8 +1,9 @@
 // Taking the terminal and giving it back: start, end, suspend and resume,
 // and the paths that must restore it on the way out (the fatal-error path,
 // and a fault, through the handler the two programs share; every other
-// signal ends the run through the library's exit steps).  While the display is active, text written to the
-// standard output is kept and printed once the terminal is back.
+// signal ends the run through the library's exit steps).  While the
+// display is active, text written to the standard output is kept and
+// printed once the terminal is back.
 #include <curses.h>
 
 #include <cerrno>

@@ -21,8 +21,9 @@ void give_display_back() {
 const int kInterruptSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
 constexpr int kInterruptSignalCount = sizeof kInterruptSignals / sizeof kInterruptSignals[0];
 
-bool is_interrupt_signal(int signal_number) {
-    for (int s : kInterruptSignals)
+template <size_t N>
+bool listed(const int (&list)[N], int signal_number) {
+    for (int s : list)
         if (s == signal_number) return true;
     return false;
 }
@@ -105,12 +106,6 @@ const int kSentEndingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
 const int kOwnEndingSignals[] = {SIGSYS, SIGSTKFLT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 const int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
 
-bool is_own_ending_signal(int signal_number) {
-    for (int s : kOwnEndingSignals)
-        if (s == signal_number) return true;
-    return false;
-}
-
 // What was there when the program first installed its handlers, to end
 // the process with as it would have ended; and whether the signal was
 // taken then or left alone (ignored).
@@ -122,7 +117,7 @@ bool sTaken[_NSIG];
 // faulting instruction can wait like any sent one; an abort cannot, as it
 // ends the process by itself once the handler returns.
 bool can_wait(int signal_number, const siginfo_t *info) {
-    if (!is_own_ending_signal(signal_number)) return true;
+    if (!listed(kOwnEndingSignals, signal_number)) return true;
     return signal_number != SIGABRT && info && info->si_code <= 0;
 }
 
@@ -256,7 +251,7 @@ void ending_signals_end_process(int signal_number) {
         // The interrupt signals end the process by default even where the
         // program started with them ignored (nohup): it was asked to end.
         struct sigaction end = sStartActions[signal_number];
-        if (is_interrupt_signal(signal_number) || !sSettled[signal_number]) end = action_of(SIG_DFL, 0);
+        if (listed(kInterruptSignals, signal_number) || !sSettled[signal_number]) end = action_of(SIG_DFL, 0);
         sigaction(signal_number, &end, nullptr);
         sigset_t just;
         sigemptyset(&just);

@@ -13,9 +13,12 @@ namespace {
 // disk, and the sync when the stream closes has little left to do.
 constexpr glui32 kSavePieceBytes = 16u << 20;
 
+// Whether the bytes put so far reached the file whole.
+bool flushed_whole(stream_record *str) { return std::fflush(str->file) == 0 && !std::ferror(str->file); }
+
 bool store_piece(stream_record *str, const char *buf, glui32 len) {
     stream_put_buffer(str, buf, len);
-    return std::fflush(str->file) == 0 && !std::ferror(str->file) && fdatasync(fileno(str->file)) == 0;
+    return flushed_whole(str) && fdatasync(fileno(str->file)) == 0;
 }
 
 bool store_save_in_pieces(stream_record *str, const char *buf, glui32 len) {
@@ -31,7 +34,7 @@ bool store_save_in_pieces(stream_record *str, const char *buf, glui32 len) {
 bool store_in_file(stream_record *str, const char *buf, glui32 len) {
     if (str->temp_name) return store_save_in_pieces(str, buf, len);
     stream_put_buffer(str, buf, len);
-    return std::fflush(str->file) == 0 && !std::ferror(str->file);
+    return flushed_whole(str);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "glk/core/stream_record.h"
 #include "tests/support/fake_screen.h"
 #include "tests/support/numbered_lines.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -36,19 +37,6 @@ std::string file_text(const std::string &path) {
     text << in.rdbuf();
     return text.str();
 }
-
-// A file of the test's own, removed at the end.
-class TestFile {
-public:
-    TestFile() {
-        char name[] = "/tmp/vell-ending-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        path = name;
-    }
-    ~TestFile() { unlink(path.c_str()); }
-    std::string path;
-};
 
 // A file stream on `path` through the library, as a story's transcript.
 strid_t open_stream(const std::string &path) {
@@ -191,15 +179,16 @@ class OneEndingSignalDeathTest : public ::testing::TestWithParam<one_signal_case
 // holds nothing yet, and after a fault (which cannot wait) it never does.
 TEST_P(OneEndingSignalDeathTest, EndsAtTheNextSafePointWithTheFilesClosed) {
     const one_signal_case &c = GetParam();
-    TestFile file;
+    const temp_directory scratch("vell-ending");
+    const std::string path = scratch / "transcript";
     const bool ends = c.then == doing::computing || c.then == doing::in_a_call || c.then == doing::aborting;
     if (ends) {
-        EXPECT_EXIT(signals_then(c, file.path), ::testing::KilledBySignal(c.signal_number), c.said);
+        EXPECT_EXIT(signals_then(c, path), ::testing::KilledBySignal(c.signal_number), c.said);
     } else {
-        EXPECT_EXIT(signals_then(c, file.path), ::testing::ExitedWithCode(0), c.said);
+        EXPECT_EXIT(signals_then(c, path), ::testing::ExitedWithCode(0), c.said);
     }
     if (c.then == doing::aborting) {
-        EXPECT_EQ(file_text(file.path), "");
+        EXPECT_EQ(file_text(path), "");
     }
 }
 
@@ -294,14 +283,15 @@ TEST(EndingSignalsAnyMoment, TwoSignalsLeaveTheLinesWholeInOrderAndOnce) {
     for (int run = 0; run < 120; run++) {
         const signal_times times{std::chrono::microseconds(first_us(random)),
                                  std::chrono::microseconds(second_us(random))};
-        TestFile file;
-        const int status = run_within([&] { write_lines_until_ended(file.path, times); }, std::chrono::seconds(2));
+        const temp_directory scratch("vell-ending");
+        const std::string path = scratch / "lines";
+        const int status = run_within([&] { write_lines_until_ended(path, times); }, std::chrono::seconds(2));
         const std::string moment = "run " + std::to_string(run) + ", signals at " +
                                    std::to_string(times.first.count()) + " us and " +
                                    std::to_string(times.second_after.count()) + " us later";
         ASSERT_NE(status, -1) << moment << ": still running";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << moment << ": status " << status;
-        const std::string fault = numbered_lines_fault(file_text(file.path), false);
+        const std::string fault = numbered_lines_fault(file_text(path), false);
         EXPECT_EQ(fault, "") << moment;
         if (HasFailure()) return;
     }

@@ -101,7 +101,9 @@ TEST_F(EndingInTerminal, OneTerminationDuringALargeSaveKeepsItWhole) {
     std::this_thread::sleep_for(after);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     const std::string at = "signal " + std::to_string(after.count()) + " ms into the save";
-    ASSERT_TRUE(ends_within(pid, 60s)) << at;
+    // A bound that shows a hang, not a speed: on a machine running three
+    // tests a core, this save has taken over a minute.
+    ASSERT_TRUE(ends_within(pid, 120s)) << at;
     EXPECT_TRUE(ended_by_termination()) << at << "\n" << game.screen();
     EXPECT_FALSE(temporary_file_left()) << at;
 

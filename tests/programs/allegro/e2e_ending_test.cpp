@@ -111,7 +111,9 @@ TEST_P(AllegroLargeSave, TheEndWaitsForTheSaveAndItRestores) {
         ASSERT_EQ(kill(saving.pid, SIGTERM), 0);
     const std::string at = std::string(c.name) + " " + std::to_string(after.count()) + " ms into the save (seed " +
                            std::to_string(seed) + ")";
-    ASSERT_TRUE(saving.wait_for_exit(60s)) << at << ": still running";
+    // Bounds that show a hang, not a speed: on a machine running three
+    // tests a core, this save has taken over a minute.
+    ASSERT_TRUE(saving.wait_for_exit(120s)) << at << ": still running";
     EXPECT_EQ(saving.status, 128 + SIGTERM) << at << "\n" << saving.report();
     EXPECT_FALSE(temporary_save_left(saving)) << at;
     ASSERT_TRUE(std::filesystem::exists(saving.directory / "bigsave.glksave"))
@@ -120,7 +122,7 @@ TEST_P(AllegroLargeSave, TheEndWaitsForTheSaveAndItRestores) {
     allegro_run restoring;
     std::filesystem::copy_file(saving.directory / "bigsave.glksave", restoring.directory / "bigsave.glksave");
     ASSERT_TRUE(restoring.start_window({VELL_STORY_DIR "/bigsave.ulx"})) << at << "\n" << restoring.report();
-    ASSERT_TRUE(wait_until([&] { return file_holds(restoring, "bigsave.txt", "RESTORED"); }, 60s))
+    ASSERT_TRUE(wait_until([&] { return file_holds(restoring, "bigsave.txt", "RESTORED"); }, 120s))
         << at << ": no restore; the story said\n" << restoring.file_text("bigsave.txt") << "\n" << restoring.report();
     EXPECT_EQ(restoring.file_text("bigsave.txt"), "RESTORED OK\n") << at;
     // The restored story waits for a key: one termination ends it there.

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 temp_directory::temp_directory(const std::string &label) {
@@ -31,4 +33,11 @@ working_directory::~working_directory() {
     if (!previous.empty() && chdir(previous.c_str()) != 0) {
         // Nothing sensible is left to do; the next test starts from here.
     }
+}
+
+std::string file_contents(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }

@@ -17,6 +17,9 @@ struct temp_directory {
     std::string operator/(const std::string &name) const { return path + "/" + name; }
 };
 
+// The whole of a file as bytes; "" when it cannot be read.
+std::string file_contents(const std::string &path);
+
 // The working directory is `directory` while the record lives, and the one
 // before it afterwards.
 struct working_directory {

@@ -4,12 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include "tests/support/temp_directory.h"
 
 extern char **environ;
 
@@ -129,13 +130,7 @@ std::string tmux_pane::screen() const {
     return all;
 }
 
-std::string tmux_pane::file_text(const std::string &name) const {
-    std::ifstream in(directory / name, std::ios::binary);
-    if (!in) return "";
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string tmux_pane::file_text(const std::string &name) const { return file_contents(directory / name); }
 
 bool tmux_pane::wait_until(const std::function<bool(const std::vector<std::string> &)> &done,
                            std::chrono::milliseconds limit) const {

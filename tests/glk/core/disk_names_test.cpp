@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "glk/dispatch/dispatch.h"
 #include "tests/glk/core/fileref_fakes.h"
 #include "tests/glk/core/fileref_scratch.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -93,12 +93,6 @@ struct NamesOnDisk : FilerefScratch {
         std::sort(names.begin(), names.end());
         return names;
     }
-    static std::string slurp(const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     static void write(frefid_t fref, const char *text) {
         strid_t str = glk_stream_open_file(fref, filemode_Write, 0);
         ASSERT_NE(str, nullptr);
@@ -132,7 +126,7 @@ TEST_F(NamesOnDisk, FilesAreWrittenFoundReadAndDeletedUnderUtf8Names) {
         ASSERT_NE(fref, nullptr);
         write(fref, "text");
         EXPECT_EQ(entries(dir), std::vector<std::string>{c.disk});
-        EXPECT_EQ(slurp(c.disk), "text");
+        EXPECT_EQ(file_contents(c.disk), "text");
         EXPECT_EQ(glk_fileref_does_file_exist(fref), 1u);
 
         strid_t str = glk_stream_open_file(fref, filemode_Read, 0);

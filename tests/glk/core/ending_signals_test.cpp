@@ -13,10 +13,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -30,13 +28,6 @@
 #include "tests/support/temp_directory.h"
 
 namespace {
-
-std::string file_text(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A file stream on `path` through the library, as a story's transcript.
 strid_t open_stream(const std::string &path) {
@@ -59,7 +50,7 @@ void safe_point() {
 // asks for, and the fake screen, whose end tells what the file holds then.
 std::string gLoggedPath;
 void logged_end() {
-    std::fprintf(stderr, "end, file holds '%s'\n", file_text(gLoggedPath).c_str());
+    std::fprintf(stderr, "end, file holds '%s'\n", file_contents(gLoggedPath).c_str());
     std::fflush(stderr);
 }
 void logged_display_back() { std::fputs("display back\n", stderr); }
@@ -162,7 +153,7 @@ void PrintTo(const one_signal_case &c, std::ostream *out) { *out << c.name; }
     // The exit's own steps run no story: no safe point comes.
     if (c.then == doing::in_a_call || c.then == doing::exiting) {
         call_for(c.going_on_ms);
-        std::fprintf(stderr, "after the call, file holds '%s'\n", file_text(path).c_str());
+        std::fprintf(stderr, "after the call, file holds '%s'\n", file_contents(path).c_str());
     }
     if (c.then != doing::exiting) compute_for(c.going_on_ms);
     std::fputs("went on\n", stderr);
@@ -188,7 +179,7 @@ TEST_P(OneEndingSignalDeathTest, EndsAtTheNextSafePointWithTheFilesClosed) {
         EXPECT_EXIT(signals_then(c, path), ::testing::ExitedWithCode(0), c.said);
     }
     if (c.then == doing::aborting) {
-        EXPECT_EQ(file_text(path), "");
+        EXPECT_EQ(file_contents(path), "");
     }
 }
 
@@ -291,7 +282,7 @@ TEST(EndingSignalsAnyMoment, TwoSignalsLeaveTheLinesWholeInOrderAndOnce) {
                                    std::to_string(times.second_after.count()) + " us later";
         ASSERT_NE(status, -1) << moment << ": still running";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << moment << ": status " << status;
-        const std::string fault = numbered_lines_fault(file_text(path), false);
+        const std::string fault = numbered_lines_fault(file_contents(path), false);
         EXPECT_EQ(fault, "") << moment;
         if (HasFailure()) return;
     }

@@ -9,8 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "glk/core/event.h"
@@ -22,6 +20,7 @@
 #include "glk/core/sound_steps.h"
 #include "glk/core/stream_record.h"
 #include "tests/support/fake_screen.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 std::string gFilePath;
@@ -44,10 +43,7 @@ text_attribute logged_background(text_attribute attribute) {
     return attribute;
 }
 void logged_end() {
-    std::ifstream in(gFilePath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::fprintf(stderr, "end, file holds '%s'\n", text.str().c_str());
+    std::fprintf(stderr, "end, file holds '%s'\n", file_contents(gFilePath).c_str());
     std::fflush(stderr);
 }
 

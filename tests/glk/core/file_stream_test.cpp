@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "glk/core/event.h"
 #include "glk/core/fileref.h"
@@ -25,13 +24,6 @@
 #include "tests/support/temp_directory.h"
 
 namespace {
-
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class FileStream : public ::testing::Test {
 protected:
@@ -111,7 +103,7 @@ TEST_F(FileStream, ModesOpenTruncateAndAppend) {
         EXPECT_EQ(glk_stream_get_rock(str), 5u);
         glk_put_string_stream(str, const_cast<char *>("XY"));
         glk_stream_close(str, nullptr);
-        EXPECT_EQ(slurp(path), c.after) << c.fmode;
+        EXPECT_EQ(file_contents(path), c.after) << c.fmode;
     }
     EXPECT_TRUE(gLibraryErrors.empty());
 }
@@ -138,7 +130,7 @@ TEST_F(FileStream, ReadWriteCreatesAMissingFile) {
     EXPECT_EQ(glk_get_char_stream(str), -1);
     glk_put_string_stream(str, const_cast<char *>("XY"));
     glk_stream_close(str, nullptr);
-    EXPECT_EQ(slurp(dir + "/new"), "XY");
+    EXPECT_EQ(file_contents(dir + "/new"), "XY");
     EXPECT_TRUE(gLibraryErrors.empty());
 }
 
@@ -179,7 +171,7 @@ TEST_F(FileStream, ReadWriteAlternationKeepsThePosition) {
     EXPECT_EQ(glk_get_line_stream(str, line, 8), 2u);
     EXPECT_STREQ(line, "gh");
     glk_stream_close(str, nullptr);
-    EXPECT_EQ(slurp(path), "abXYeZgh");
+    EXPECT_EQ(file_contents(path), "abXYeZgh");
 }
 
 TEST_F(FileStream, LineReadsCountEveryByteIncludingZeros) {
@@ -208,9 +200,9 @@ TEST_F(FileStream, ClosingFilesAtExitPutsTheirDataOnDisk) {
     strid_t memory = glk_stream_open_memory(buf, 4, filemode_Write, 0);
     glk_stream_set_current(file);
     glk_put_string(const_cast<char *>("saved"));
-    EXPECT_EQ(slurp(path), "");  // still buffered
+    EXPECT_EQ(file_contents(path), "");  // still buffered
     streams_close_files();
-    EXPECT_EQ(slurp(path), "saved");
+    EXPECT_EQ(file_contents(path), "saved");
     EXPECT_EQ(stream_list, memory);
     EXPECT_EQ(memory->next, nullptr);
     EXPECT_EQ(glk_stream_get_current(), nullptr);
@@ -246,9 +238,9 @@ TEST_F(FileStream, SavedGameReplacesTheOldFileOnlyWhenWrittenWhole) {
     strid_t str = glk_stream_open_file(&fileref, filemode_Write, 0);
     ASSERT_NE(str, nullptr);
     EXPECT_EQ(stream_store_buffer(str, "NEW", 3), 1u);
-    EXPECT_EQ(slurp(path), old_save);
+    EXPECT_EQ(file_contents(path), old_save);
     glk_stream_close(str, nullptr);
-    EXPECT_EQ(slurp(path), "NEW");
+    EXPECT_EQ(file_contents(path), "NEW");
     EXPECT_NE(inode_of(path), before);
 
     // In a child under a 64-byte file-size limit: the save is refused.
@@ -263,7 +255,7 @@ TEST_F(FileStream, SavedGameReplacesTheOldFileOnlyWhenWrittenWhole) {
         std::_Exit(refused ? 0 : 1);
     };
     EXPECT_EXIT(failing_save(), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(slurp(path), "NEW");
+    EXPECT_EQ(file_contents(path), "NEW");
     EXPECT_EQ(folder(dir).size(), 1u);
 
     fileref.type = fileusage_Data;
@@ -271,7 +263,7 @@ TEST_F(FileStream, SavedGameReplacesTheOldFileOnlyWhenWrittenWhole) {
     str = glk_stream_open_file(&fileref, filemode_Write, 0);
     glk_put_string_stream(str, const_cast<char *>("data"));
     glk_stream_close(str, nullptr);
-    EXPECT_EQ(slurp(path), "data");
+    EXPECT_EQ(file_contents(path), "data");
     EXPECT_EQ(inode_of(path), data_inode);
     EXPECT_TRUE(gLibraryErrors.empty());
 }
@@ -305,7 +297,7 @@ TEST_F(FileStream, AtTheEndASavedGameIsKeptOnlyWhenWhole) {
             std::_Exit(stored == (c.written && !c.given_up_before) ? 0 : 1);
         };
         EXPECT_EXIT(end_of_run(), testing::ExitedWithCode(0), "") << c.name;
-        EXPECT_TRUE(c.kept ? slurp(path) == bytes : slurp(path) == "old") << c.name;
+        EXPECT_TRUE(c.kept ? file_contents(path) == bytes : file_contents(path) == "old") << c.name;
         EXPECT_EQ(folder(dir).size(), 1u) << c.name << ": a temporary file was left behind";
     }
 }
@@ -323,7 +315,7 @@ TEST_F(FileStream, SavedGameThroughALinkReplacesTheFileItLeadsTo) {
     ASSERT_NE(str, nullptr);
     glk_put_string_stream(str, const_cast<char *>("new"));
     glk_stream_close(str, nullptr);
-    EXPECT_EQ(slurp(path), "new");
+    EXPECT_EQ(file_contents(path), "new");
     struct stat info;
     ASSERT_EQ(lstat(link.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -345,7 +337,7 @@ TEST_F(FileStream, StoryNamesDoNotFollowLinks) {
             fileref.type = usage;
             EXPECT_EQ(glk_stream_open_file(&fileref, mode, 0), nullptr) << usage << "/" << mode;
         }
-    EXPECT_EQ(slurp(path), "secret");
+    EXPECT_EQ(file_contents(path), "secret");
     fileref.story_named = 0;
     fileref.type = fileusage_Data;
     strid_t str = glk_stream_open_file(&fileref, filemode_Read, 0);
@@ -370,7 +362,7 @@ TEST_F(FileStream, PathnameOpensReadOnlyAndQuietly) {
     char out[8];
     EXPECT_EQ(glk_get_buffer_stream(str, out, 8), 5u);
     glk_stream_close(str, nullptr);
-    EXPECT_EQ(slurp(path), "story");
+    EXPECT_EQ(file_contents(path), "story");
 }
 
 }  // namespace

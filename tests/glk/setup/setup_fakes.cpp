@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "glk/core/settings.h"
 #include "glk/core/styles.h"
 #include "glk/windows/keymaps.h"
+#include "tests/support/temp_directory.h"
 
 std::deque<prompt_answer> gPromptAnswers;
 std::vector<prompt_seen> &gPromptsSeen = message_line_watch().prompts;
@@ -40,12 +40,7 @@ void temp_tree::directory(const std::string &relative) const {
     std::system(("mkdir -p '" + path(relative) + "'").c_str());
 }
 
-std::string temp_tree::read(const std::string &relative) const {
-    std::ifstream in(path(relative), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string temp_tree::read(const std::string &relative) const { return file_contents(path(relative)); }
 
 std::vector<std::string> temp_tree::entries() const {
     std::vector<std::string> names;

@@ -6,20 +6,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "tests/support/temp_directory.h"
 
 namespace {
 
 using clock_type = std::chrono::steady_clock;
-
-std::string read_file(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Only in the child between fork and exec.
 void redirect(int descriptor, const std::filesystem::path &path, int flags) {
@@ -123,14 +116,14 @@ bool allegro_run::start_window(const std::vector<std::string> &arguments,
     return wait_for_window();
 }
 
-std::string allegro_run::output() const { return read_file(directory / "stdout.txt"); }
+std::string allegro_run::output() const { return file_contents(directory / "stdout.txt"); }
 
 std::string allegro_run::report() const {
     return "status " + std::to_string(status) + "\n--- output ---\n" + output() + "--- errors ---\n" +
-           read_file(directory / "stderr.txt");
+           file_contents(directory / "stderr.txt");
 }
 
-std::string allegro_run::file_text(const std::string &name) const { return read_file(directory / name); }
+std::string allegro_run::file_text(const std::string &name) const { return file_contents(directory / name); }
 
 void allegro_run::type(const std::string &text, int delay_ms) const {
     run_tool({"xdotool", "type", "--delay", std::to_string(delay_ms), text});
@@ -187,7 +180,7 @@ bool play(const allegro_run &run, const std::string &command) {
 }
 
 x11_probe::image bmp_read(const std::filesystem::path &path) {
-    std::string bytes = read_file(path);
+    std::string bytes = file_contents(path);
     if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0) return {};
     uint32_t offset = little(bytes, 10, 4);
     int width = int(int32_t(little(bytes, 18, 4)));

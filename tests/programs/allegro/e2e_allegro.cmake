@@ -11,7 +11,7 @@ add_library(vell_allegro_session OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/allegro_session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11_probe.cpp)
 target_include_directories(vell_allegro_session PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(vell_allegro_session PUBLIC X11::X11 GTest::gtest)
+target_link_libraries(vell_allegro_session PUBLIC X11::X11 vell_test_support GTest::gtest)
 target_compile_definitions(vell_allegro_session PUBLIC
   VELL_ALLEGRO_PATH="$<TARGET_FILE:vell-allegro>"
   VELL_DEMO_BLORB="${VELL_DEMO_BLORB}"

@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "programs/common/options.h"
 #include "tests/programs/common/options_fakes.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -16,10 +15,7 @@ namespace {
 // beside this test; two of its lines end in a space.
 std::string golden(const char *name) {
     const char *source = std::getenv("VELL_SOURCE_DIR");
-    std::ifstream in(std::string(source ? source : ".") + "/tests/programs/common/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return file_contents(std::string(source ? source : ".") + "/tests/programs/common/" + name);
 }
 
 std::string usage(int32_t kind, const game_option *table, const char *program = "./vell-classic") {
